@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/particle_config.h"
+
+namespace engine {
+
+/// A particle emitter. Particles live in the emitter's parent's coordinates (they stay where they
+/// were emitted when the emitter moves). The simulation allocates nothing once its pool is full.
+class ParticleSystem : public Node {
+public:
+    /// Null, after the particle source's log line, when the description cannot be loaded.
+    static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
+    explicit ParticleSystem(std::shared_ptr<const ParticleConfig> config, unsigned seed = 1);
+    ~ParticleSystem() override;
+
+    const char* typeName() const override { return "particles"; }
+    const ParticleConfig& config() const { return *config_; }
+    std::size_t particleCount() const { return count_; }
+    bool isActive() const { return active_; }
+
+    void update(float dt) override;
+    void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
+
+private:
+    struct Particle;
+    void emit();
+
+    std::shared_ptr<const ParticleConfig> config_;
+    std::vector<Particle> particles_;
+    std::size_t count_ = 0;
+    float emitCounter_ = 0;
+    float elapsed_ = 0;
+    bool active_ = true;
+    std::mt19937 random_;
+    mutable std::vector<Quad> quads_;
+};
+
+}  // namespace engine

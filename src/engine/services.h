@@ -1,0 +1,150 @@
+#pragma once
+
+// Interfaces of the services the engine and the game stand on. The platform layer implements them
+// (SDL2 pictures, fonts, drawing and sound; the file-backed store; the host-method table); tests use
+// recording fakes.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+/// A decoded picture. Its pixels live in the platform's subclass; the engine only needs the size.
+class Picture {
+public:
+    virtual ~Picture() = default;
+    /// File name (or a key for pictures made from memory or text).
+    std::string name;
+    /// Size in pixels, which is also the size in design units at scale 1.
+    int width = 0;
+    int height = 0;
+};
+
+using PicturePtr = std::shared_ptr<const Picture>;
+
+/// Finds pictures by asset file name. Each file is decoded once and cached.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    /// Null, after one log line, when the file is missing or cannot be decoded.
+    virtual PicturePtr picture(const std::string& file) = 0;
+    /// Decodes an encoded image (PNG, TIFF...) held in memory; cached under `key`. Null on failure.
+    virtual PicturePtr pictureFromMemory(const std::string& key,
+                                         const std::vector<unsigned char>& bytes) = 0;
+};
+
+/// An opened TrueType font at one size.
+class Font {
+public:
+    virtual ~Font() = default;
+    std::string file;
+    int size = 0;
+};
+
+using FontPtr = std::shared_ptr<const Font>;
+
+class FontSource {
+public:
+    virtual ~FontSource() = default;
+    /// Null, after one log line, when the font file is missing or broken.
+    virtual FontPtr font(const std::string& file, int size) = 0;
+    /// Renders one line of text; the picture's size is the text's size. Null for empty text.
+    virtual PicturePtr renderText(const Font& font, const std::string& text, Color3B color) = 0;
+};
+
+enum class BlendMode { Alpha, Additive, PremultipliedAlpha };
+
+/// One textured quad in frame pixels (origin top-left, y down), corners in the order bottom-left,
+/// bottom-right, top-right, top-left of the picture; `color` modulates the picture.
+struct Quad {
+    Vec2 corner[4];
+    Color4B color;
+};
+
+/// Draws into the current frame. The host clears, presents and takes screenshots.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void drawQuads(const Picture& picture, const Quad* quads, std::size_t count,
+                           BlendMode blend) = 0;
+    /// Fills a rectangle given in frame pixels (origin top-left).
+    virtual void fillRect(float x, float y, float width, float height, Color4B color) = 0;
+};
+
+/// The process-wide audio engine.
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+    virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
+    virtual void pauseBackgroundMusic() = 0;
+    virtual void resumeBackgroundMusic() = 0;
+    /// Returns an effect id (0 when nothing plays).
+    virtual unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                float gain) = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+};
+
+/// Key-value integers that outlive the process; every set is durable without a flush.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual int getIntegerForKey(const std::string& key, int defaultValue) = 0;
+    virtual void setIntegerForKey(const std::string& key, int value) = 0;
+};
+
+/// Receives every formatted log line (no trailing newline).
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(std::string_view line) = 0;
+};
+
+/// What a static-method lookup of the host hands back; the fields are opaque to the game.
+struct StaticMethodInfo {
+    void* env = nullptr;
+    void* classRef = nullptr;
+    void* methodId = nullptr;
+};
+
+/// The host's static methods: on a phone reached through the JNI, on the desktop a table.
+class HostMethods {
+public:
+    virtual ~HostMethods() = default;
+    /// Finds `classPath`.`method` with the JNI `signature`; false when the class or method is absent.
+    virtual bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath,
+                                     const char* method, const char* signature) = 0;
+    virtual void callStaticVoidMethod(const StaticMethodInfo& info) = 0;
+    /// Releases the class reference handed out by getStaticMethodInfo.
+    virtual void deleteLocalRef(const StaticMethodInfo& info) = 0;
+};
+
+struct ParticleConfig;
+
+/// Reads particle descriptions (property-list files) into a config; null after one log line when
+/// the file is missing or malformed.
+class ParticleSource {
+public:
+    virtual ~ParticleSource() = default;
+    virtual std::shared_ptr<const ParticleConfig> particles(const std::string& file) = 0;
+};
+
+/// The services the engine and the game use; none is owned here. Unset ones make the matching
+/// operations do nothing (a null node, a silent sound, a default read).
+struct Services {
+    PictureSource* pictures = nullptr;
+    FontSource* fonts = nullptr;
+    ParticleSource* particles = nullptr;
+    AudioEngine* audio = nullptr;
+    SettingsStore* settings = nullptr;
+    LogSink* log = nullptr;
+    HostMethods* host = nullptr;
+};
+
+}  // namespace engine

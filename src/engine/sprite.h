@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/node.h"
+#include "engine/services.h"
+
+namespace engine {
+
+/// A picture on screen, sized by its picture file.
+class Sprite : public Node {
+public:
+    /// Null, after the picture source's log line, when the picture cannot be had.
+    static std::unique_ptr<Sprite> create(const std::string& file);
+    explicit Sprite(PicturePtr picture);
+
+    const char* typeName() const override { return "sprite"; }
+    /// Changes the picture by file name; the content size follows. False (picture kept) on failure.
+    bool setTexture(const std::string& file);
+    /// File name of the current picture.
+    const std::string& pictureName() const { return picture_->name; }
+    const Picture& picture() const { return *picture_; }
+
+    void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
+
+private:
+    PicturePtr picture_;
+};
+
+/// Quad of a picture of `size` centred in a node's content box, mapped to frame pixels.
+Quad quadFor(const Affine& toFrame, Size size, Color4B color);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+
+/// Level scene of group 4 (levels 31-35).
+class Level_4 : public engine::Layer {
+public:
+    /// Builds and sets up the screen; null when the set-up fails.
+    static std::unique_ptr<Level_4> create();
+    /// A new scene holding a freshly built screen as its only child.
+    static std::unique_ptr<engine::Scene> createScene();
+
+    const char* className() const override { return "Level_4"; }
+};
