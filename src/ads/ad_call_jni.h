@@ -6,6 +6,9 @@ class AdCall_Jni {
 public:
     AdCall_Jni() = delete;
 
+    /// Class path of the host app's main activity, which holds both static methods.
+    static constexpr const char* kHostActivityClass = "org/lasertap/game/AppActivity";
+
     /// Asks the host for a full-screen ad ("showInterstitial").
     static void showFullScreenAd();
     /// Hands the home screen's back key to the host ("BackButtonClicked").
