@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test (installing missing packages first): once in a normal build and once
+# with the address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
+}
+
+echo "== tests =="
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests under address and undefined-behaviour sanitizers =="
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLASERTAP_SANITIZE=ON -DLASERTAP_BENCH=OFF
