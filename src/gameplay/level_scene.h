@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "gameplay/level_row.h"
+
+using SceneFactory = std::unique_ptr<engine::Scene> (*)();
+
+/// What a level group adds to the shared level scene: its rows and the scenes its buttons build.
+struct LevelGroup {
+    std::span<const LevelRow> rows;
+    /// The group's own scene: restart, and the next level inside the group.
+    SceneFactory ownScene;
+    /// Scene of the level after the group's last; null after the last level of the game, whose next
+    /// button returns to the level select screen.
+    SceneFactory nextGroupScene;
+};
+
+/// The level scene shared by the four level groups: set-up, box release, shots and judging, the
+/// end-of-level popups and navigation. Node fields are non-owning; the nodes are the layer's
+/// children. Positions are design units (768 x 1024) unless stated otherwise.
+class LevelScene : public engine::Layer {
+public:
+    explicit LevelScene(const LevelGroup& group) : group_(group) {}
+    ~LevelScene() override;
+
+    /// Builds the level IMG_CHANGE names; false when the layer cannot be set up.
+    bool init();
+
+    std::vector<engine::Field> fields() const override;
+
+    /// Release tick: sends the next unhit box from startY to endY.
+    void L1_Move(float dt);
+    /// Ends a shot.
+    void LesserTrue(float dt);
+    /// Counts one hit.
+    void BoxPlus(float dt);
+    void ShowParticle();
+    void WrongSound();
+    void ClickSound();
+    void LevelComplete(float dt);
+    void GameOver(float dt);
+    void Restart(engine::Node* sender);
+    void goHome(engine::Node* sender);
+    void goNext(engine::Node* sender);
+
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+    void onTouchCancelled(const engine::Touch& touch);
+    void onKeyReleased(int keyCode);
+
+    /// Latest touch, layer coordinates.
+    engine::Vec2 touchPoint;
+    /// Visible size at set-up, points.
+    engine::Size visibleSize;
+    /// Design space to screen: visible width / 768, visible height / 1024.
+    float scaleX = 0;
+    float scaleY = 0;
+    engine::Sprite* background = nullptr;
+    /// True from the first release tick on; shots are ignored before.
+    bool isStarted = false;
+    /// 1 while a shot is in progress.
+    int isFiring = 0;
+    engine::Sprite* tapToPlay = nullptr;
+    /// Box pool and hit flags, indexed by box number 1..boxTotal (index 0 unused).
+    std::array<engine::Sprite*, kMaxBoxes + 1> boxes{};
+    std::array<int, kMaxBoxes + 1> boxHit{};
+    /// 0-based index of the box the next release tick visits.
+    int nextBox = 0;
+    int laneX = 0;
+    int startY = 0;
+    int endY = 0;
+    /// Seconds.
+    float releaseInterval = 0;
+    float fallDuration = 0;
+    engine::Sprite* idleLine = nullptr;
+    engine::Sprite* laserBeam = nullptr;
+    /// Never shown; its bounding box is the hit zone.
+    engine::Sprite* hitLine = nullptr;
+    engine::Sprite* emitterLeft = nullptr;
+    engine::Sprite* emitterRight = nullptr;
+    engine::Sprite* popupBackground = nullptr;
+    engine::Sprite* popupTitle = nullptr;
+    engine::MenuItemImage* popupNextButton = nullptr;
+    engine::MenuItemImage* popupRestartButton = nullptr;
+    engine::MenuItemImage* popupHomeButton = nullptr;
+    engine::Menu* popupMenu = nullptr;
+    engine::Label* levelCaption = nullptr;
+    engine::Label* levelNumberLabel = nullptr;
+    int boxTotal = 0;
+    engine::Label* boxTotalLabel = nullptr;
+    engine::Label* slashLabel = nullptr;
+    int hitCount = 0;
+    engine::Label* hitCountLabel = nullptr;
+
+private:
+    const LevelGroup& group_;
+    /// Row of the level being played; null when IMG_CHANGE is not a level of this group.
+    const LevelRow* row_ = nullptr;
+};
+
+/// The shared factory of the four group classes: null when the set-up fails.
+template <class T>
+std::unique_ptr<T> createLevelLayer() {
+    auto layer = std::make_unique<T>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+/// A new scene holding a freshly built layer of class T.
+template <class T>
+std::unique_ptr<engine::Scene> createLevelScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(createLevelLayer<T>());
+    return scene;
+}
