@@ -8,7 +8,7 @@
 
 /// Level scene of group 1 (levels 1-10).
 class Level_1 : public LevelScene {
-public:
+  public:
     Level_1();
 
     /// Builds and sets up the screen; null when the set-up fails.

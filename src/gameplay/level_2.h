@@ -8,7 +8,7 @@
 
 /// Level scene of group 2 (levels 11-20).
 class Level_2 : public LevelScene {
-public:
+  public:
     Level_2();
 
     /// Builds and sets up the screen; null when the set-up fails.

@@ -8,7 +8,7 @@
 
 /// Level scene of group 3 (levels 21-30).
 class Level_3 : public LevelScene {
-public:
+  public:
     Level_3();
 
     /// Builds and sets up the screen; null when the set-up fails.

@@ -8,7 +8,7 @@
 
 /// Level scene of group 4 (levels 31-35).
 class Level_4 : public LevelScene {
-public:
+  public:
     Level_4();
 
     /// Builds and sets up the screen; null when the set-up fails.

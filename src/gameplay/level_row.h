@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <span>
 
 // One row of the level definition per level. Every level releases its boxes in box order and
@@ -48,3 +50,59 @@ struct LevelRow {
 
 /// The row of `level` among `rows`; null when the level is not one of them.
 const LevelRow* findRow(std::span<const LevelRow> rows, int level);
+
+// Builders for the rows' per-box columns.
+
+/// Every box the same picture.
+constexpr BoxPictures allPictures(const char* picture) {
+    BoxPictures pictures{};
+    pictures.fill(picture);
+    return pictures;
+}
+
+/// Odd-numbered boxes one picture, even-numbered boxes another.
+constexpr BoxPictures oddEvenPictures(const char* odd, const char* even) {
+    BoxPictures pictures{};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i] = i % 2 == 0 ? odd : even;
+    }
+    return pictures;
+}
+
+/// Boxes 1..`count` one picture, the boxes after them another.
+constexpr BoxPictures firstPictures(int count, const char* first, const char* rest) {
+    BoxPictures pictures{};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i] = static_cast<int>(i) < count ? first : rest;
+    }
+    return pictures;
+}
+
+/// One picture per box, box 1 first.
+constexpr BoxPictures boxPictures(std::initializer_list<const char*> list) {
+    BoxPictures pictures{};
+    std::size_t i = 0;
+    for (const char* picture : list) {
+        pictures[i++] = picture;
+    }
+    return pictures;
+}
+
+/// Odd-numbered boxes one pair of offsets, even-numbered boxes another.
+constexpr BoxOffsets oddEvenOffsets(LaneOffset odd, LaneOffset even) {
+    BoxOffsets offsets{};
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        offsets[i] = i % 2 == 0 ? odd : even;
+    }
+    return offsets;
+}
+
+/// One offset per box, box 1 first, the same at the start and the end of the move.
+constexpr BoxOffsets sideLanes(std::initializer_list<int> list) {
+    BoxOffsets offsets{};
+    std::size_t i = 0;
+    for (int offset : list) {
+        offsets[i++] = {offset, offset};
+    }
+    return offsets;
+}

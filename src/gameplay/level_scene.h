@@ -28,7 +28,7 @@ struct LevelGroup {
 /// end-of-level popups and navigation. Node fields are non-owning; the nodes are the layer's
 /// children. Positions are design units (768 x 1024) unless stated otherwise.
 class LevelScene : public engine::Layer {
-public:
+  public:
     explicit LevelScene(const LevelGroup& group) : group_(group) {}
     ~LevelScene() override;
 
@@ -102,7 +102,23 @@ public:
     int hitCount = 0;
     engine::Label* hitCountLabel = nullptr;
 
-private:
+  private:
+    struct PopupButton;
+
+    /// Design position to layer coordinates.
+    engine::Vec2 toScreen(float x, float y) const;
+    /// Adds a sprite named `name` at a design position, scaled by (scaleX, scaleY); null when the
+    /// picture is missing.
+    engine::Sprite* addSprite(const char* picture, const char* name, engine::Vec2 design, int z);
+    /// Adds one black HUD label at a design position.
+    engine::Label* addLabel(const char* text, const char* name, engine::Vec2 design);
+    /// Hides and counts the first box in the hit zone, or plays the miss and ends the level.
+    void judgeShot();
+    bool allBoxesHit() const;
+    /// Builds an end-of-level popup: background, title and buttons dropping in, the menu, and
+    /// pauses the layer's own listeners.
+    void openPopup(const char* title, float titleTargetY, std::span<const PopupButton> buttons);
+
     const LevelGroup& group_;
     /// Row of the level being played; null when IMG_CHANGE is not a level of this group.
     const LevelRow* row_ = nullptr;
