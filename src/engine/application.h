@@ -9,7 +9,7 @@ struct SurfaceAttributes {
 
 /// The game's application object; the host calls it at the lifecycle moments.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     /// Before the drawing surface is created.
     virtual void initSurfaceAttributes() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/scene.h"
@@ -14,7 +15,7 @@ class Renderer;
 /// The scene runner: holds the running scene (two during a fade), the view, the services and the
 /// event dispatcher, and runs one frame at a time. One per process.
 class Director {
-public:
+  public:
     static Director& instance();
 
     /// Drops every scene and the view, clears listeners and settings (for a new launch or a test).
@@ -40,8 +41,9 @@ public:
 
     void runWithScene(std::unique_ptr<Scene> scene);
     /// Replaces the running scene under a fade through black of `fadeSeconds`: the old scene fades
-    /// out in the first half, the new one in during the second. During the fade no input reaches any
-    /// scene and the new scene's actions and timers already run; the old scene is dropped at its end.
+    /// out in the first half, the new one in during the second. During the fade no input reaches
+    /// any scene and the new scene's actions and timers already run; the old scene is dropped at
+    /// its end.
     void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds);
     /// The newest scene (the incoming one during a fade).
     Scene* runningScene() const;
@@ -62,17 +64,30 @@ public:
 
     EventDispatcher& eventDispatcher() { return dispatcher_; }
 
-private:
+  private:
+    /// Marks a stretch during which scenes may be on the call stack; dropped scenes are parked
+    /// until the outermost one ends.
+    class Busy;
+
     Director() = default;
     Touch makeTouch(int id, Vec2 viewPoint) const;
+    /// The scene that may receive input now: none during a fade.
+    Scene* inputScene() const;
+    /// Keeps a dropped scene until the outermost Busy ends (callers hold one).
+    void park(std::unique_ptr<Scene> scene);
 
     Services services_;
     std::unique_ptr<View> view_;
     EventDispatcher dispatcher_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> outgoing_;
+    std::vector<std::unique_ptr<Scene>> parked_;
+    int busyDepth_ = 0;
+    bool updating_ = false;
     float fadeDuration_ = 0;
     double fadeElapsed_ = 0;
+    /// A fade requested during an update first counts time from the next one.
+    bool fadeStartedThisUpdate_ = false;
     bool displayStats_ = false;
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;

@@ -45,7 +45,7 @@ struct KeyboardListener {
 /// Delivers touches and keys to listeners attached to nodes of the running scene, nodes drawn on
 /// top first. Listeners belong to their node and go away with it.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
 
@@ -67,12 +67,22 @@ public:
     void dispatchKeyPressed(int keyCode, Node* scene);
     void dispatchKeyReleased(int keyCode, Node* scene);
 
-private:
+  private:
     struct Entry;
+    struct Claim;
+    using EntryPtr = std::shared_ptr<Entry>;
+    /// The nodes of `scene`, the one drawn on top first (hidden ones included).
     std::vector<Node*> priorityOrder(Node* scene) const;
+    /// Live listeners of the nodes of `scene`, top first; a snapshot, so callbacks may change
+    /// the listeners.
+    std::vector<EntryPtr> listenersOf(Node* scene) const;
+    bool canReceive(const Entry& entry) const;
+    void dispatchClaimed(const Touch& touch,
+                         std::function<void(const Touch&)> TouchListener::*callback, bool release);
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<EntryPtr> entries_;
     std::vector<const Node*> paused_;
+    std::vector<Claim> claims_;
 };
 
 }  // namespace engine

@@ -52,7 +52,13 @@ struct Affine {
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// The transform that applies `inner` first, then this one.
     Affine then(const Affine& inner) const;
+    /// The identity when the transform is singular (a zero scale).
     Affine inverse() const;
+
+    static Affine translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    static Affine scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+    /// Clockwise on screen in y-up coordinates.
+    static Affine rotate(float degrees);
 };
 
 }  // namespace engine

@@ -11,10 +11,10 @@ namespace engine {
 /// One line of text in a TrueType font. The text picture is rendered again only when the text
 /// or the colour changes.
 class Label : public Node {
-public:
+  public:
     /// Null, after the font source's log line, when the font cannot be opened.
-    static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                                int fontSize);
+    static std::unique_ptr<Label> createWithTTF(const std::string& text,
+                                                const std::string& fontFile, int fontSize);
     Label(FontPtr font, std::string text);
 
     const char* typeName() const override { return "label"; }
@@ -25,7 +25,7 @@ public:
 
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
 
-private:
+  private:
     void render();
 
     FontPtr font_;

@@ -12,12 +12,13 @@ namespace engine {
 
 /// An image button: a normal and a selected picture and a callback. Lives in a Menu.
 class MenuItemImage : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
     /// Null, after a log line, when a picture cannot be had.
     static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
                                                  const std::string& selectedFile,
                                                  Callback callback);
+    /// `normal` must not be null; a null `selected` shows the normal picture when selected.
     MenuItemImage(PicturePtr normal, PicturePtr selected, Callback callback);
 
     const char* typeName() const override { return "button"; }
@@ -29,7 +30,9 @@ public:
 
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
 
-private:
+  private:
+    const Picture& shown() const;
+
     PicturePtr normal_, selectedPicture_;
     Callback callback_;
     bool selected_ = false;
@@ -38,13 +41,14 @@ private:
 /// Holds image buttons and handles their touches itself (its own swallowing touch listener): a
 /// touch that begins on a visible button selects it; ending on it runs its callback.
 class Menu : public Node {
-public:
+  public:
+    /// Null items are left out.
     static std::unique_ptr<Menu> createWithItems(std::vector<std::unique_ptr<MenuItemImage>> items);
     Menu();
 
     const char* typeName() const override { return "menu"; }
 
-private:
+  private:
     MenuItemImage* itemAt(Vec2 worldPoint) const;
     MenuItemImage* tracked_ = nullptr;
 };

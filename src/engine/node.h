@@ -16,7 +16,7 @@ class Renderer;
 /// A node of the scene graph. A parent owns its children; actions and timers belong to the node
 /// they run on and die with it. Positions are the node's centre in its parent's coordinates.
 class Node {
-public:
+  public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -98,15 +98,28 @@ public:
     /// Frame steps, called by the scene runner for every node of a running scene.
     void stepActions(float dt);
     void stepTimers(float dt);
+
+    /// One frame's timer step over a whole tree; the scene runner holds one around it. Timers
+    /// requested while it lasts first count time from the next pass. A stepTimers call outside
+    /// any pass is a pass of its own.
+    class TimerPass {
+      public:
+        TimerPass();
+        ~TimerPass();
+        TimerPass(const TimerPass&) = delete;
+        TimerPass& operator=(const TimerPass&) = delete;
+
+      private:
+        bool owner_;
+    };
     /// Built-in per-frame behaviour (particle emitters), run in the action step.
     virtual void update(float /*dt*/) {}
 
     /// Draws this node only (not its children). `toFrame` maps node coordinates to frame pixels;
     /// `opacity` is the node's opacity times its ancestors', 0-1.
-    virtual void draw(Renderer& /*renderer*/, const Affine& /*toFrame*/, float /*opacity*/) const {
-    }
+    virtual void draw(Renderer& /*renderer*/, const Affine& /*toFrame*/, float /*opacity*/) const {}
 
-private:
+  private:
     struct Timer;
     void attachChild(std::unique_ptr<Node> child, int zOrder);
     void addTimer(const std::string& key, std::function<void(float)> callback, float interval,
@@ -120,12 +133,12 @@ private:
     uint8_t opacity_ = 255;
     Size contentSize_;
     int zOrder_ = 0;
-    unsigned arrival_ = 0;
-    unsigned nextArrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Action>> actions_;
     std::vector<std::unique_ptr<Timer>> timers_;
+    /// Nesting depth of stepTimers; finished timers are removed only at depth 0.
+    int timerDepth_ = 0;
 };
 
 }  // namespace engine

@@ -10,9 +10,10 @@ namespace engine {
 
 /// A picture on screen, sized by its picture file.
 class Sprite : public Node {
-public:
+  public:
     /// Null, after the picture source's log line, when the picture cannot be had.
     static std::unique_ptr<Sprite> create(const std::string& file);
+    /// `picture` must not be null.
     explicit Sprite(PicturePtr picture);
 
     const char* typeName() const override { return "sprite"; }
@@ -24,11 +25,20 @@ public:
 
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
 
-private:
+  private:
     PicturePtr picture_;
 };
 
-/// Quad of a picture of `size` centred in a node's content box, mapped to frame pixels.
+/// The picture of `file` from the services' picture source; null, after a log line, when it
+/// cannot be had.
+PicturePtr loadPicture(const std::string& file);
+
+/// Quad of a picture of `size` filling the box from (0, 0) to `size` in the coordinates that
+/// `toFrame` maps to frame pixels.
 Quad quadFor(const Affine& toFrame, Size size, Color4B color);
+
+/// Draws `picture` untinted, centred in a node's content box `box`, at `opacity` (0-1).
+void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
+                 float opacity);
 
 }  // namespace engine

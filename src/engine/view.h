@@ -18,7 +18,7 @@ enum class ResolutionPolicy {
 
 /// The drawing surface: its size in pixels and how design coordinates map onto it.
 class View {
-public:
+  public:
     View(std::string name, Size frameSize);
 
     const std::string& name() const { return name_; }
@@ -39,7 +39,7 @@ public:
     /// The map from drawing coordinates to frame pixels (origin top-left, y down).
     Affine designToFrame() const;
 
-private:
+  private:
     std::string name_;
     Size frameSize_;
     Size designSize_;

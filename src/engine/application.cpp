@@ -1,0 +1,19 @@
+#include "engine/application.h"
+
+namespace engine {
+
+namespace {
+
+SurfaceAttributes requestedAttributes;
+
+}  // namespace
+
+void Application::setSurfaceAttributes(SurfaceAttributes attributes) {
+    requestedAttributes = attributes;
+}
+
+SurfaceAttributes Application::surfaceAttributes() {
+    return requestedAttributes;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace engine {
+
+PicturePtr loadPicture(const std::string& file) {
+    PictureSource* pictures = Director::instance().services().pictures;
+    if (!pictures) {
+        log("no picture source to load \"%s\"", file.c_str());
+        return nullptr;
+    }
+    return pictures->picture(file);
+}
+
+Quad quadFor(const Affine& toFrame, Size size, Color4B color) {
+    return {{toFrame.apply({0, 0}), toFrame.apply({size.width, 0}),
+             toFrame.apply({size.width, size.height}), toFrame.apply({0, size.height})},
+            color};
+}
+
+void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
+                 float opacity) {
+    const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    const Affine centred =
+        toFrame.then(Affine::translate((box.width - w) / 2, (box.height - h) / 2));
+    const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+    const Quad quad = quadFor(centred, {w, h}, {255, 255, 255, alpha});
+    renderer.drawQuads(picture, &quad, 1, BlendMode::Alpha);
+}
+
+std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
+    PicturePtr picture = loadPicture(file);
+    if (!picture) {
+        return nullptr;
+    }
+    return std::make_unique<Sprite>(std::move(picture));
+}
+
+Sprite::Sprite(PicturePtr picture) : picture_(std::move(picture)) {
+    setContentSize({static_cast<float>(picture_->width), static_cast<float>(picture_->height)});
+}
+
+bool Sprite::setTexture(const std::string& file) {
+    PicturePtr picture = loadPicture(file);
+    if (!picture) {
+        return false;
+    }
+    picture_ = std::move(picture);
+    setContentSize({static_cast<float>(picture_->width), static_cast<float>(picture_->height)});
+    return true;
+}
+
+void Sprite::draw(Renderer& renderer, const Affine& toFrame, float opacity) const {
+    drawPicture(renderer, *picture_, toFrame, contentSize(), opacity);
+}
+
+}  // namespace engine

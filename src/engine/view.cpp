@@ -1,0 +1,78 @@
+#include "engine/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+/// Rounds a size up, forgiving the rounding error of the division that produced it.
+float ceilSize(double size) {
+    return static_cast<float>(std::ceil(size - 1e-4));
+}
+
+}  // namespace
+
+View::View(std::string name, Size frameSize)
+    : name_(std::move(name)),
+      frameSize_(frameSize),
+      designSize_(frameSize),
+      viewport_{0, 0, frameSize.width, frameSize.height} {}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0 || frameSize_.width <= 0 || frameSize_.height <= 0) {
+        log("View: design resolution %gx%g on a %gx%g frame ignored", width, height,
+            frameSize_.width, frameSize_.height);
+        return;
+    }
+    const double frameW = frameSize_.width, frameH = frameSize_.height;
+    double sx = frameW / width, sy = frameH / height;
+    designSize_ = {width, height};
+    switch (policy) {
+        case ResolutionPolicy::ExactFit:
+            break;
+        case ResolutionPolicy::NoBorder:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::ShowAll:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            sx = sy;
+            designSize_.width = ceilSize(frameW * height / frameH);
+            break;
+        case ResolutionPolicy::FixedWidth:
+            sy = sx;
+            designSize_.height = ceilSize(frameH * width / frameW);
+            break;
+    }
+    policy_ = policy;
+    scaleX_ = static_cast<float>(sx);
+    scaleY_ = static_cast<float>(sy);
+    const double vpW = designSize_.width * sx, vpH = designSize_.height * sy;
+    viewport_ = {static_cast<float>((frameW - vpW) / 2), static_cast<float>((frameH - vpH) / 2),
+                 static_cast<float>(vpW), static_cast<float>(vpH)};
+}
+
+Size View::visibleSize() const {
+    if (policy_ != ResolutionPolicy::NoBorder) {
+        return designSize_;
+    }
+    // The design area overflows the frame; only the frame's part of it is visible.
+    return {std::min(designSize_.width, frameSize_.width / scaleX_),
+            std::min(designSize_.height, frameSize_.height / scaleY_)};
+}
+
+Vec2 View::convertToGL(Vec2 viewPoint) const {
+    return {(viewPoint.x - viewport_.x) / scaleX_,
+            (frameSize_.height - viewPoint.y - viewport_.y) / scaleY_};
+}
+
+Affine View::designToFrame() const {
+    return {scaleX_, 0, 0, -scaleY_, viewport_.x, frameSize_.height - viewport_.y};
+}
+
+}  // namespace engine
