@@ -1,6 +1,7 @@
 #pragma once
 
-// Every sound of the game goes through here, gated on the sound switch.
+// Every sound of the game goes through here, gated on the sound switch. Without an audio engine
+// the rules still run (MUSIC still flips) but nothing is heard.
 
 namespace sound {
 
@@ -11,6 +12,9 @@ inline constexpr const char* kMiss = "Wrong_tap.wav";
 
 /// Plays an effect (no loop, pitch 1, pan 0, gain 1) when MUSIC is 1; otherwise nothing.
 void playEffect(const char* file);
+
+/// Launch: starts the looping background music when MUSIC is 1. The only place music starts.
+void startMusic();
 
 /// Re-applies the switch when the home screen is built: resume effects and music when MUSIC is 1,
 /// pause them otherwise.
