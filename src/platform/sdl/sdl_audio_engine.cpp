@@ -1,0 +1,151 @@
+#include "platform/sdl/sdl_audio_engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/log.h"
+#include "platform/sdl/asset_path.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024;
+
+Uint8 panVolume(float towardsOtherSide) {
+    return static_cast<Uint8>(255 * std::clamp(1 - towardsOtherSide, 0.0f, 1.0f) + 0.5f);
+}
+
+}  // namespace
+
+SdlAudioEngine::SdlAudioEngine(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_ != nullptr) {
+            Mix_FreeMusic(music_);
+        }
+        for (auto& [file, chunk] : chunks_) {
+            if (chunk != nullptr) {
+                Mix_FreeChunk(chunk);
+            }
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (audioSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool SdlAudioEngine::open() {
+    if (open_) {
+        return true;
+    }
+    if (!audioSubsystem_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            engine::log("no sound: %s", SDL_GetError());
+            return false;
+        }
+        audioSubsystem_ = true;
+    }
+    // Without the MP3 decoder WAV files still play; the MP3 files then log when loaded.
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+        engine::log("no sound: %s", Mix_GetError());
+        Mix_Quit();
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (!open_) {
+        return;
+    }
+    if (music_ != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = Mix_LoadMUS(assetPath(assetsDir_, file).c_str());
+    if (music_ == nullptr) {
+        engine::log("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        return;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        engine::log("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+    }
+}
+
+void SdlAudioEngine::pauseBackgroundMusic() {
+    if (open_) {
+        Mix_PauseMusic();
+    }
+}
+
+void SdlAudioEngine::resumeBackgroundMusic() {
+    if (open_) {
+        Mix_ResumeMusic();
+    }
+}
+
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                    float gain) {
+    if (!open_) {
+        return 0;
+    }
+    if (pitch != 1 && !pitchNoted_) {
+        engine::log("effect pitch is not supported; \"%s\" plays at its own pitch", file.c_str());
+        pitchNoted_ = true;
+    }
+    Mix_Chunk* sound = chunk(file);
+    if (sound == nullptr) {
+        return 0;
+    }
+    // Volume and panning go on the free channel before it starts, so no buffer is mixed without.
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
+        return 0;
+    }
+    Mix_Volume(channel, static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    // Full volume on both sides removes any panning a previous effect left on the channel.
+    Mix_SetPanning(channel, panVolume(pan), panVolume(-pan));
+    if (Mix_PlayChannel(channel, sound, loop ? -1 : 0) < 0) {
+        return 0;
+    }
+    return static_cast<unsigned>(channel) + 1;
+}
+
+void SdlAudioEngine::pauseAllEffects() {
+    if (open_) {
+        Mix_Pause(-1);
+    }
+}
+
+void SdlAudioEngine::resumeAllEffects() {
+    if (open_) {
+        Mix_Resume(-1);
+    }
+}
+
+Mix_Chunk* SdlAudioEngine::chunk(const std::string& file) {
+    auto found = chunks_.find(file);
+    if (found != chunks_.end()) {
+        return found->second;
+    }
+    Mix_Chunk* loaded = Mix_LoadWAV(assetPath(assetsDir_, file).c_str());
+    if (loaded == nullptr) {
+        engine::log("effect \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+    }
+    chunks_.emplace(file, loaded);
+    return loaded;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/sdl/sdl_font_source.h"
+
+#include <SDL_ttf.h>
+
+#include "engine/log.h"
+#include "platform/sdl/asset_path.h"
+#include "platform/sdl/sdl_picture.h"
+
+namespace platform {
+
+struct TtfSession {
+    // TTF_Init counts its callers, so each session pairs with one TTF_Quit.
+    TtfSession() : ready(TTF_Init() == 0) {}
+    ~TtfSession() {
+        if (ready) {
+            TTF_Quit();
+        }
+    }
+    TtfSession(const TtfSession&) = delete;
+    TtfSession& operator=(const TtfSession&) = delete;
+    bool ready;
+};
+
+namespace {
+
+class SdlFont : public engine::Font {
+  public:
+    SdlFont(std::shared_ptr<TtfSession> session, TTF_Font* font, std::string fontFile, int points)
+        : session_(std::move(session)), font_(font) {
+        file = std::move(fontFile);
+        size = points;
+    }
+    // The session member is released after the font is closed.
+    ~SdlFont() override { TTF_CloseFont(font_); }
+    SdlFont(const SdlFont&) = delete;
+    SdlFont& operator=(const SdlFont&) = delete;
+
+    TTF_Font* handle() const { return font_; }
+
+  private:
+    std::shared_ptr<TtfSession> session_;
+    TTF_Font* font_;
+};
+
+}  // namespace
+
+SdlFontSource::SdlFontSource(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)), session_(std::make_shared<TtfSession>()) {
+    if (!session_->ready) {
+        engine::log("fonts cannot be used: %s", TTF_GetError());
+    }
+}
+
+engine::FontPtr SdlFontSource::font(const std::string& file, int size) {
+    const auto key = std::make_pair(file, size);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) {
+        return found->second;
+    }
+    engine::FontPtr font;
+    if (session_->ready) {
+        TTF_Font* handle = TTF_OpenFont(assetPath(assetsDir_, file).c_str(), size);
+        if (handle != nullptr) {
+            font = std::make_shared<SdlFont>(session_, handle, file, size);
+        } else {
+            engine::log("font \"%s\" cannot be loaded: %s", file.c_str(), TTF_GetError());
+        }
+    }
+    fonts_.emplace(key, font);
+    return font;
+}
+
+engine::PicturePtr SdlFontSource::renderText(const engine::Font& font, const std::string& text,
+                                             engine::Color3B color) {
+    const auto* sdlFont = dynamic_cast<const SdlFont*>(&font);
+    if (sdlFont == nullptr || text.empty()) {
+        return nullptr;
+    }
+    const SDL_Color fg{color.r, color.g, color.b, 255};
+    engine::PicturePtr picture =
+        SdlPicture::adopt(text, TTF_RenderUTF8_Blended(sdlFont->handle(), text.c_str(), fg));
+    if (!picture) {
+        engine::log("text \"%s\" cannot be rendered in \"%s\": %s", text.c_str(), font.file.c_str(),
+                    TTF_GetError());
+    }
+    return picture;
+}
+
+}  // namespace platform
