@@ -13,11 +13,17 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 
-float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
-uint8_t channel(float value) { return static_cast<uint8_t>(std::lround(clamp01(value) * 255)); }
+uint8_t channel(float value) {
+    return static_cast<uint8_t>(std::lround(clamp01(value) * 255));
+}
 
 }  // namespace
 
@@ -80,9 +86,9 @@ void ParticleSystem::update(float dt) {
     if (!active_) {
         return;
     }
-    float emitSeconds = dt;
+    double emitSeconds = dt;
     if (config_->duration >= 0) {
-        emitSeconds = std::clamp(config_->duration - elapsed_, 0.0f, dt);
+        emitSeconds = std::clamp(config_->duration - elapsed_, 0.0, emitSeconds);
     }
     elapsed_ += dt;
     if (config_->duration >= 0 && elapsed_ >= config_->duration) {
@@ -91,13 +97,14 @@ void ParticleSystem::update(float dt) {
     emitFor(emitSeconds);
 }
 
-void ParticleSystem::emitFor(float emitSeconds) {
+void ParticleSystem::emitFor(double emitSeconds) {
     if (count_ >= particles_.size()) {
         return;
     }
     emitCounter_ += static_cast<double>(config_->emissionRate) * emitSeconds;
-    const double due = std::floor(emitCounter_);
-    emitCounter_ -= due;
+    // Rounding in the frame times must not hold back a particle due exactly now.
+    const double due = std::floor(emitCounter_ + 1e-6);
+    emitCounter_ = std::max(0.0, emitCounter_ - due);
     const std::size_t room = particles_.size() - count_;
     const std::size_t n = due < static_cast<double>(room) ? static_cast<std::size_t>(due) : room;
     if (n == 0) {
@@ -136,8 +143,9 @@ void ParticleSystem::emit(Vec2 point) {
     p.finishColor = color(c.finishColor, c.finishColorVariance);
 
     p.startSize = std::max(0.0f, c.startSize + c.startSizeVariance * spread());
-    p.finishSize = c.finishSize < 0 ? p.startSize
-                                    : std::max(0.0f, c.finishSize + c.finishSizeVariance * spread());
+    p.finishSize = c.finishSize < 0
+                       ? p.startSize
+                       : std::max(0.0f, c.finishSize + c.finishSizeVariance * spread());
     p.startRotation = c.rotationStart + c.rotationStartVariance * spread();
     p.finishRotation = c.rotationEnd + c.rotationEndVariance * spread();
 
@@ -146,8 +154,7 @@ void ParticleSystem::emit(Vec2 point) {
         const float speed = c.speed + c.speedVariance * spread();
         p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.radialAcceleration = c.radialAcceleration + c.radialAccelVariance * spread();
-        p.tangentialAcceleration =
-            c.tangentialAcceleration + c.tangentialAccelVariance * spread();
+        p.tangentialAcceleration = c.tangentialAcceleration + c.tangentialAccelVariance * spread();
     } else {
         p.angle = angle;
         p.startRadius = c.maxRadius + c.maxRadiusVariance * spread();
@@ -214,11 +221,9 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& toFrame, float opaci
         const float size = lerp(p.startSize, p.finishSize, t);
         const Size box{size * aspectX, size * aspectY};
         // Clockwise on screen, as node rotations are, about the particle's centre.
-        const float radians = lerp(p.startRotation, p.finishRotation, t) * kRadiansPerDegree;
-        const float cs = std::cos(radians), sn = std::sin(radians);
-        Affine local{cs, -sn, sn, cs, 0, 0};
-        local.tx = p.position.x - (local.a * box.width + local.c * box.height) / 2;
-        local.ty = p.position.y - (local.b * box.width + local.d * box.height) / 2;
+        const Affine local = Affine::translate(p.position.x, p.position.y)
+                                 .then(Affine::rotate(lerp(p.startRotation, p.finishRotation, t)))
+                                 .then(Affine::translate(-box.width / 2, -box.height / 2));
         quads_.push_back(quadFor(parentToFrame.then(local), box, color));
     }
     renderer.drawQuads(*texture, quads_.data(), quads_.size(), config_->blend);

@@ -36,7 +36,7 @@ private:
     /// Starts one particle at `point` (the parent's coordinates).
     void emit(Vec2 point);
     /// `emitSeconds` of emission at the current rate, as far as the pool has room.
-    void emitFor(float emitSeconds);
+    void emitFor(double emitSeconds);
     void advance(Particle& particle, float dt) const;
     /// Uniform in [-1, 1]; portable given the seed.
     float spread();
@@ -46,7 +46,8 @@ private:
     std::size_t count_ = 0;
     /// Particles owed to the emission rate, fractions carried between frames.
     double emitCounter_ = 0;
-    float elapsed_ = 0;
+    /// Seconds since the emitter started; double so a duration ends on the frame it should.
+    double elapsed_ = 0;
     bool active_ = true;
     std::mt19937 random_;
     mutable std::vector<Quad> quads_;
