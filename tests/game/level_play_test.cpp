@@ -1,0 +1,276 @@
+// Playing a level: the start tap, the release ticks, shots and their judging.
+//
+// Level 1 runs 100-unit boxes from y 1224 to -200 in 5 s (284.8 units/s), one every 1.1 s: box k
+// is released at 1.1 k s after the start tap and overlaps the 10-unit hit zone while its centre is
+// within 55 units of y 512, i.e. within 0.193 s of 1.1 k + 2.5 s.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "game/level_fixture.h"
+
+namespace {
+
+using LevelPlay = LevelFixture;
+
+constexpr double kFrame = 1.0 / 60;
+
+double crossing(int box) {
+    return 1.1 * box + 2.5;
+}
+
+/// Boxes that were released in the last few frames: near startY.
+std::vector<int> justReleased(const LevelScene& level) {
+    std::vector<int> boxes;
+    for (int k = 1; k <= level.boxTotal; ++k) {
+        if (std::abs(level.boxes[k]->position().y - static_cast<float>(level.startY)) < 30) {
+            boxes.push_back(k);
+        }
+    }
+    return boxes;
+}
+
+TEST_F(LevelPlay, OnlyATouchOnTheTapToPlayPictureStartsTheLevel) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tap(100, 900);
+    runUntil(3);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(level->tapToPlay->isVisible());
+    EXPECT_EQ(justReleased(*level), std::vector<int>{});
+    EXPECT_FLOAT_EQ(level->boxes[1]->position().y, 5000);
+
+    tapCentre();
+    EXPECT_EQ(effects(), std::vector<std::string>{"Click.mp3"});
+    EXPECT_FALSE(level->tapToPlay->isVisible());
+    // The start tap fires no shot.
+    EXPECT_FALSE(level->isStarted);
+    EXPECT_EQ(level->isFiring, 0);
+    EXPECT_TRUE(level->idleLine->isVisible());
+
+    runUntil(3 + 1.1 - 2 * kFrame);
+    EXPECT_FALSE(level->isStarted);
+    EXPECT_FLOAT_EQ(level->boxes[1]->position().y, 5000);
+    runUntil(3 + 1.1 + 2 * kFrame);
+    EXPECT_TRUE(level->isStarted);
+    EXPECT_EQ(justReleased(*level), std::vector<int>{1});
+    EXPECT_FLOAT_EQ(level->boxes[1]->position().x, 384 * kScaleX);
+    EXPECT_EQ(level->nextBox, 1);
+    EXPECT_EQ(effects().size(), 1u);
+}
+
+TEST_F(LevelPlay, ASecondTapBeforeTheFirstTickClicksAgainButKeepsTheBeat) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(0.5);
+    tapCentre();
+    EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Click.mp3"}));
+    runUntil(1.1 + 2 * kFrame);
+    EXPECT_EQ(level->nextBox, 1) << "the first tick is not delayed";
+    runUntil(4 * 1.1 + 2 * kFrame);
+    EXPECT_EQ(level->nextBox, 4) << "one tick per period";
+}
+
+TEST_F(LevelPlay, ReleaseTicksVisitBoxesCyclicallyAndSkipAHitBox) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(crossing(2));
+    tapCentre();
+    ASSERT_EQ(level->boxHit[2], 1);
+    ASSERT_EQ(level->boxHit[1], 0);
+
+    const std::vector<std::vector<int>> expected = {{}, {1}, {2}, {3}, {4}, {5}, {1},
+                                                    {}, {3}, {4}, {5}, {1}, {}};
+    for (int tick = 6; tick <= 12; ++tick) {
+        runUntil(1.1 * tick + 2 * kFrame);
+        EXPECT_EQ(justReleased(*level), expected[tick]) << "tick " << tick;
+        EXPECT_EQ(level->nextBox, tick % 5) << "tick " << tick;
+    }
+    // The hit box stays hidden where its move ended.
+    EXPECT_FALSE(level->boxes[2]->isVisible());
+    EXPECT_FLOAT_EQ(level->boxes[2]->position().y, -200);
+}
+
+TEST_F(LevelPlay, AHitHidesAndCountsTheBoxAndTheShotLastsATenthOfASecond) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(crossing(1));
+    tapCentre();
+    EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Tap_Sound.mp3"}));
+    EXPECT_EQ(level->boxHit[1], 1);
+    EXPECT_FALSE(level->boxes[1]->isVisible());
+    EXPECT_EQ(level->isFiring, 1);
+    EXPECT_TRUE(level->laserBeam->isVisible());
+    EXPECT_FALSE(level->idleLine->isVisible());
+    EXPECT_EQ(level->hitCount, 0) << "counted on the next frame";
+
+    runFrames(1);
+    EXPECT_EQ(level->hitCount, 1);
+    EXPECT_EQ(level->hitCountLabel->string(), "1");
+
+    // A tap during the shot is ignored completely.
+    runFrames(2);
+    tapCentre();
+    runFrames(1);
+    EXPECT_EQ(effects().size(), 2u);
+    EXPECT_EQ(level->hitCount, 1);
+    EXPECT_EQ(level->isFiring, 1);
+
+    runFrames(4);
+    EXPECT_EQ(level->isFiring, 0);
+    EXPECT_TRUE(level->idleLine->isVisible());
+    EXPECT_FALSE(level->laserBeam->isVisible());
+    runUntil(crossing(1) + 1);
+    EXPECT_EQ(level->popupTitle, nullptr);
+    // The box goes on moving unseen.
+    EXPECT_LT(level->boxes[1]->position().y, 512 - 200);
+}
+
+TEST_F(LevelPlay, AMissPlaysTheMissSoundAndEndsTheLevelATenthLater) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(2.15);
+    tapCentre();
+    EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Wrong_tap.wav"}));
+    EXPECT_EQ(level->boxHit[1], 0);
+    EXPECT_EQ(level->popupTitle, nullptr);
+
+    // The release timer runs until the popup opens.
+    runUntil(2.2 + kFrame);
+    EXPECT_EQ(level->nextBox, 2);
+    runUntil(2.15 + 0.1 + kFrame);
+    ASSERT_NE(level->popupTitle, nullptr);
+    EXPECT_EQ(level->popupTitle->pictureName(), "GameOver.png");
+    EXPECT_EQ(level->isFiring, 0);
+    runUntil(6);
+    EXPECT_EQ(level->nextBox, 2);
+    EXPECT_EQ(level->hitCount, 0);
+}
+
+TEST_F(LevelPlay, ABoxStillInTheZoneCountsAgainWhileHidden) {
+    LevelScene* level = start(1);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(crossing(1) - 0.1);
+    tapCentre();
+    runUntil(crossing(1) + 0.1);
+    tapCentre();
+    runFrames(10);
+    EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Tap_Sound.mp3", "Tap_Sound.mp3"}));
+    EXPECT_EQ(level->hitCount, 2);
+    EXPECT_EQ(level->hitCountLabel->string(), "2");
+    EXPECT_EQ(level->boxHit[1], 1);
+    EXPECT_EQ(level->popupTitle, nullptr);
+}
+
+TEST_F(LevelPlay, TwoBoxesInTheZoneGiveTheLowerNumber) {
+    // Level 18: boxes 64 units apart; at 4.1 s box 1 is 32 units below the line, box 2 32 above.
+    LevelScene* level = start(18);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    runUntil(4.1);
+    const engine::Rect zone = level->hitLine->boundingBox();
+    ASSERT_TRUE(zone.intersectsRect(level->boxes[1]->boundingBox()));
+    ASSERT_TRUE(zone.intersectsRect(level->boxes[2]->boundingBox()));
+    tapCentre();
+    EXPECT_EQ(level->boxHit[1], 1);
+    EXPECT_EQ(level->boxHit[2], 0);
+    EXPECT_TRUE(level->boxes[2]->isVisible());
+}
+
+TEST_F(LevelPlay, TheShotThatHitsTheLastBoxCompletesTheLevelWithTheEndOfTheShot) {
+    // Level 8: two boxes 300 units high, 712 units/s; box k crosses the line at k + 1 s.
+    services.pictures.sizes["L8_Box_01.png"] = {100, 300};
+    LevelScene* level = start(8);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    // Box 1 twice: the count reaches the total, the flags do not.
+    runUntil(1.9);
+    tapCentre();
+    runUntil(2.1);
+    tapCentre();
+    runUntil(2.8);
+    ASSERT_EQ(level->hitCount, 2);
+    EXPECT_EQ(level->popupTitle, nullptr);
+
+    runUntil(3.0);
+    tapCentre();
+    ASSERT_EQ(level->boxHit[2], 1);
+    int endOfShot = -1, popup = -1;
+    for (int f = 1; f <= 12; ++f) {
+        runFrames(1);
+        if (endOfShot < 0 && level->isFiring == 0) {
+            endOfShot = f;
+        }
+        if (popup < 0 && level->popupTitle) {
+            popup = f;
+        }
+    }
+    EXPECT_GE(popup, 5);
+    EXPECT_LE(popup, 7);
+    EXPECT_EQ(popup, endOfShot);
+    ASSERT_NE(level->popupTitle, nullptr);
+    EXPECT_EQ(level->popupTitle->pictureName(), "LevelComplt.png");
+    EXPECT_EQ(effects().back(), "Tap_Sound.mp3") << "no sound when the popup opens";
+}
+
+TEST_F(LevelPlay, ReleasesUseThePictureAndLaneOfEachBox) {
+    struct Case {
+        int level, box;
+        const char* picture;
+        float startX, midX;
+    };
+    const Case cases[] = {
+        {17, 1, "L17_Box_03.png", 384, 384}, {26, 1, "L26_Box_01.png", 334, 334},
+        {26, 2, "L26_Box_01.png", 434, 434}, {27, 1, "L27_Box_01.png", 434, 434},
+        {29, 1, "L29_Box_01.png", 434, 384}, {29, 2, "L29_Box_02.png", 334, 384},
+        {30, 2, "L30_Box_02.png", 484, 484}, {32, 1, "L32_Box_01.png", 484, 484},
+        {33, 2, "L33_Box_02.png", 334, 334}, {35, 4, "L35_Box_02.png", 384, 384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " box " + std::to_string(c.box));
+        LevelScene* level = start(c.level);
+        ASSERT_NE(level, nullptr);
+        tapCentre();
+        const double released = c.box * static_cast<double>(level->releaseInterval);
+        runUntil(released + kFrame);
+        engine::Sprite* box = level->boxes[c.box];
+        EXPECT_EQ(box->pictureName(), c.picture);
+        const float speed =
+            std::abs(static_cast<float>(level->endY - level->startY)) / level->fallDuration;
+        EXPECT_NEAR(box->position().x, c.startX * kScaleX, 2);
+        EXPECT_NEAR(box->position().y, level->startY, speed / 30 + 1);
+        runUntil(released + level->fallDuration / 2);
+        EXPECT_NEAR(box->position().x, c.midX * kScaleX, 2);
+        EXPECT_NEAR(box->position().y, 512, speed / 30 + 1);
+    }
+}
+
+TEST_F(LevelPlay, TouchesUpdateTheTouchPointAndLog) {
+    LevelScene* level = start(2);
+    ASSERT_NE(level, nullptr);
+    services.log.lines.clear();
+    auto& director = engine::Director::instance();
+    director.touchBegan(1, {30, 40});
+    EXPECT_FLOAT_EQ(level->touchPoint.x, 30);
+    EXPECT_FLOAT_EQ(level->touchPoint.y, 984);
+    director.touchMoved(1, {50, 60});
+    EXPECT_FLOAT_EQ(level->touchPoint.x, 50);
+    EXPECT_FLOAT_EQ(level->touchPoint.y, 964);
+    director.touchEnded(1, {100, 200});
+    director.touchBegan(2, {10, 10});
+    director.touchCancelled(2);
+    EXPECT_EQ(services.log.lines,
+              (std::vector<std::string>{"x==>100.000000,y==>824.000000", "touch cancelled"}));
+    EXPECT_FLOAT_EQ(level->touchPoint.x, 10) << "a cancel leaves the touch point";
+}
+
+}  // namespace
