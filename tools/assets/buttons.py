@@ -1,0 +1,33 @@
+"""Round neon buttons with one icon each: menus, sound switch, page arrows, popup buttons."""
+
+import palette
+import render
+
+# file: (icon, side in pixels, ring colour). The popup's restart and next-level buttons keep their
+# pixel size on a squeezed screen, where their centres are only 180 px apart with home 140 units
+# above them; home also serves the level select screen at 0.8 scale.
+BUTTONS = {
+    "play.png": ("play", 200, palette.UI),
+    "sound_on.png": ("sound_on", 100, palette.UI),
+    "sound_off.png": ("sound_off", 100, "#8a8fb8"),
+    "home.png": ("home", 110, palette.UI),
+    "next.png": ("next", 120, palette.UI),
+    "back.png": ("back", 120, palette.UI),
+    "restart.png": ("restart", 84, "#ffb12e"),
+    "NextBtn.png": ("next_level", 84, "#7dff3d"),
+}
+
+
+def button_svg(icon, size, colour):
+    ink = palette.mix(colour, "#ffffff", 0.7)
+    return render.template(
+        "button.svg", size=size, colour=colour,
+        face_light=palette.mix(colour, "#0a0620", 0.55),
+        face_dark=palette.mix(colour, "#0a0620", 0.85),
+        ring=4 if size >= 100 else 5, icon_scale=0.56,
+        icon=render.template(f"icons/{icon}.svg", ink=ink, alert="#ff3b5c"))
+
+
+def jobs():
+    for name, (icon, size, colour) in BUTTONS.items():
+        yield name, button_svg(icon, size, colour), (size, size)

@@ -1,0 +1,84 @@
+"""Pictures that carry words or numbers: the title, the banners of the popups, the level buttons.
+
+Lettering is drawn 10 % wider than the font so that it still reads naturally when a 9:16 screen
+squeezes the design space to 0.75 of its width.
+"""
+
+import html
+
+import palette
+import render
+
+STRETCH = 1.1
+LEVEL_BUTTON_SIZE = 150
+LEVEL_COUNT = 35
+
+
+def title_svg():
+    return render.template("title.svg", pale="#d9fbff", cool=palette.UI, hot=palette.UI_ACCENT,
+                           laser=palette.LASER, stretch=STRETCH)
+
+
+def neon_line(text, x, y, size, spacing, colour, fill="#ffffff", glow=6):
+    """One line of neon lettering: a blurred coloured stroke under a white, outlined fill."""
+    scale = f"translate({x} 0) scale({STRETCH} 1) translate({-x} 0)"
+    text = html.escape(text)
+    common = f'x="{x}" y="{y}" font-size="{size}" letter-spacing="{spacing}" transform="{scale}"'
+    return (f'<text {common} fill="none" stroke="{colour}" stroke-width="{glow}" '
+            f'filter="url(#glow)">{text}</text>\n    '
+            f'<text {common} fill="{fill}" stroke="{colour}" stroke-width="2.5">{text}</text>')
+
+
+def banner_svg(size, lines, panel="", extra="", blur=5, panel_alpha=0.0):
+    w, h = size
+    return render.template("banner.svg", w=w, h=h, blur=blur, panel_alpha=panel_alpha,
+                           panel=panel, texts="\n    ".join(lines), extra=extra)
+
+
+def tap_to_play_svg():
+    # The laser line crosses the middle of this picture (image rows 49-61), so the words sit above
+    # it and a small tap ripple below it.
+    panel = ('<rect x="22" y="3" width="376" height="44" rx="22" fill="url(#panel)" '
+             f'stroke="{palette.UI}" stroke-width="2.5"/>')
+    ripple = (f'<g fill="none" stroke="{palette.UI}" stroke-linecap="round">'
+              '<circle cx="210" cy="87" r="5" fill="#ffffff" stroke="none"/>'
+              '<path d="M 196 80 A 16 16 0 0 0 196 94 M 224 80 A 16 16 0 0 1 224 94" '
+              'stroke-width="3"/>'
+              '<path d="M 186 75 A 26 26 0 0 0 186 99 M 234 75 A 26 26 0 0 1 234 99" '
+              'stroke-width="2.5" stroke-opacity="0.6"/></g>')
+    return banner_svg((420, 110), [neon_line("TAP TO PLAY", 210, 38, 34, 3, palette.UI, glow=5)],
+                      panel=panel, extra=ripple, blur=3, panel_alpha=0.85)
+
+
+def level_complete_svg():
+    green = "#7dff3d"
+    return banner_svg((540, 150), [
+        neon_line("LEVEL", 270, 62, 58, 10, green, fill="#f2ffe6", glow=8),
+        neon_line("COMPLETE", 270, 136, 66, 4, green, fill="#f2ffe6", glow=8),
+    ])
+
+
+def game_over_svg():
+    red = "#ff3b5c"
+    return banner_svg((520, 130), [neon_line("GAME OVER", 260, 92, 68, 3, red, fill="#fff0f3",
+                                             glow=8)])
+
+
+def level_button_svg(level):
+    group = 1 + (level - 1) // 10
+    colour = palette.group_colour(group)
+    digits = str(level)
+    return render.template(
+        "level_button.svg", size=LEVEL_BUTTON_SIZE, colour=colour, number=digits,
+        face_light=palette.mix(colour, "#0a0620", 0.55),
+        face_dark=palette.mix(colour, "#0a0620", 0.85),
+        number_size=76 if len(digits) == 1 else 68, number_y=98, stretch=STRETCH)
+
+
+def jobs():
+    yield "Title.png", title_svg(), (620, 240)
+    yield "tap_to_play.png", tap_to_play_svg(), (420, 110)
+    yield "LevelComplt.png", level_complete_svg(), (540, 150)
+    yield "GameOver.png", game_over_svg(), (520, 130)
+    for level in range(1, LEVEL_COUNT + 1):
+        yield f"Level_{level:02d}.png", level_button_svg(level), (LEVEL_BUTTON_SIZE,) * 2
