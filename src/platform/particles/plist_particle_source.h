@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/particle_config.h"
+#include "engine/services.h"
+
+namespace platform {
+
+/// Reads emitter descriptions from XML property-list files under `assetsDir`, as particle design
+/// tools write them. The texture is the image embedded in the file when it decodes, else the
+/// picture file it names, looked up beside the description. Loaded configs are cached by file name;
+/// a file that fails is logged (one line) each time it is asked for.
+class PlistParticleSource : public engine::ParticleSource {
+public:
+    /// `pictures` must outlive this source.
+    PlistParticleSource(std::string assetsDir, engine::PictureSource& pictures);
+
+    std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
+
+private:
+    std::shared_ptr<const engine::ParticleConfig> load(const std::string& file);
+
+    std::string assetsDir_;
+    engine::PictureSource& pictures_;
+    std::map<std::string, std::shared_ptr<const engine::ParticleConfig>> cache_;
+};
+
+}  // namespace platform
