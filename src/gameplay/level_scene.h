@@ -105,6 +105,11 @@ class LevelScene : public engine::Layer {
   private:
     struct PopupButton;
 
+    /// Design centre of the screen: background, laser line, popup background.
+    static constexpr engine::Vec2 kCentre{384, 512};
+
+    static void show(engine::Node* node, bool visible);
+
     /// Design position to layer coordinates.
     engine::Vec2 toScreen(float x, float y) const;
     /// Adds a sprite named `name` at a design position, scaled by (scaleX, scaleY); null when the

@@ -1,0 +1,146 @@
+// The end of a level: the two popups, their buttons and the back key.
+
+#include "gameplay/level_scene.h"
+
+#include "ads/ad_call_jni.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "menus/hello_world.h"
+#include "menus/level_screen.h"
+#include "shell/globals.h"
+#include "shell/progress_store.h"
+
+namespace {
+
+constexpr int kPopupBackgroundZ = 189;
+constexpr int kPopupTitleZ = 191;
+constexpr int kPopupMenuZ = 192;
+constexpr float kDropInSeconds = 0.5f;
+constexpr float kFadeSeconds = 0.5f;
+constexpr float kPopupTitleStartY = 1536;
+constexpr float kPopupButtonStartY = 1444;
+
+void replaceWith(std::unique_ptr<engine::Scene> scene) {
+    engine::Director::instance().replaceScene(std::move(scene), kFadeSeconds);
+}
+
+}  // namespace
+
+/// One button of an end-of-level popup: it drops from (x, kPopupButtonStartY) to (x, targetY).
+struct LevelScene::PopupButton {
+    const char* picture;
+    const char* name;
+    engine::MenuItemImage* LevelScene::*field;
+    void (LevelScene::*callback)(engine::Node*);
+    float x;
+    float targetY;
+};
+
+void LevelScene::LevelComplete(float /*dt*/) {
+    unschedule("L1_Move");
+    ++LOAD_ADD;
+    if (LOAD_ADD == 2) {
+        AdCall_Jni::showFullScreenAd();
+        LOAD_ADD = 0;
+    }
+    static constexpr PopupButton kButtons[] = {
+        {"NextBtn.png", "popupNextButton", &LevelScene::popupNextButton, &LevelScene::goNext, 504,
+         380},
+        {"restart.png", "popupRestartButton", &LevelScene::popupRestartButton, &LevelScene::Restart,
+         264, 380},
+        {"home.png", "popupHomeButton", &LevelScene::popupHomeButton, &LevelScene::goHome, 384,
+         520},
+    };
+    openPopup("LevelComplt.png", 725, kButtons);
+}
+
+void LevelScene::GameOver(float /*dt*/) {
+    unschedule("L1_Move");
+    ++LOAD_ADD1;
+    if (LOAD_ADD1 == 2) {
+        AdCall_Jni::showFullScreenAd();
+        LOAD_ADD1 = 0;
+    }
+    static constexpr PopupButton kButtons[] = {
+        {"restart.png", "popupRestartButton", &LevelScene::popupRestartButton, &LevelScene::Restart,
+         264, 420},
+        {"home.png", "popupHomeButton", &LevelScene::popupHomeButton, &LevelScene::goHome, 504,
+         420},
+    };
+    openPopup("GameOver.png", 650, kButtons);
+}
+
+void LevelScene::openPopup(const char* title, float titleTargetY,
+                           std::span<const PopupButton> buttons) {
+    popupBackground = addSprite("popup_bg.png", "popupBackground", kCentre, kPopupBackgroundZ);
+    popupTitle = addSprite(title, "popupTitle", {kCentre.x, kPopupTitleStartY}, kPopupTitleZ);
+
+    // Buttons and the menu keep their pictures' size.
+    std::vector<std::unique_ptr<engine::MenuItemImage>> items;
+    for (const PopupButton& spec : buttons) {
+        auto callback = spec.callback;
+        auto item = engine::MenuItemImage::create(
+            spec.picture, spec.picture,
+            [this, callback](engine::Node* sender) { (this->*callback)(sender); });
+        if (!item) {
+            continue;
+        }
+        item->setName(spec.name);
+        item->setPosition(toScreen(spec.x, kPopupButtonStartY));
+        this->*spec.field = item.get();
+        items.push_back(std::move(item));
+    }
+    auto menu = engine::Menu::createWithItems(std::move(items));
+    if (menu) {
+        menu->setName("popupMenu");
+        menu->setPosition(0, 0);
+    }
+    popupMenu = addChild(std::move(menu), kPopupMenuZ);
+
+    auto dropIn = [this](engine::Node* node, float x, float targetY) {
+        if (node) {
+            node->runAction(engine::EaseBackOut::create(
+                engine::MoveTo::create(kDropInSeconds, toScreen(x, targetY))));
+        }
+    };
+    dropIn(popupTitle, kCentre.x, titleTargetY);
+    for (const PopupButton& spec : buttons) {
+        dropIn(this->*spec.field, spec.x, spec.targetY);
+    }
+
+    engine::Director::instance().eventDispatcher().pauseEventListenersForTarget(this);
+}
+
+void LevelScene::Restart(engine::Node* /*sender*/) {
+    ClickSound();
+    engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
+    replaceWith(group_.ownScene());
+}
+
+void LevelScene::goHome(engine::Node* /*sender*/) {
+    ClickSound();
+    engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
+    replaceWith(HelloWorld::createScene());
+}
+
+void LevelScene::goNext(engine::Node* /*sender*/) {
+    ClickSound();
+    const int level = IMG_CHANGE;
+    if (!findRow(group_.rows, level)) {
+        return;
+    }
+    const bool lastOfGroup = level == group_.rows.back().level;
+    if (lastOfGroup && !group_.nextGroupScene) {
+        replaceWith(Level_Screen::createScene());
+        return;
+    }
+    IMG_CHANGE = level + 1;
+    replaceWith(lastOfGroup ? group_.nextGroupScene() : group_.ownScene());
+    progress::recordUnlock(level + 1);
+}
+
+void LevelScene::onKeyReleased(int keyCode) {
+    if (keyCode == engine::kKeyBack) {
+        replaceWith(Level_Screen::createScene());
+    }
+}
