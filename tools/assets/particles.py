@@ -9,8 +9,9 @@ TEXTURE_SIZE = (64, 64)
 GL_SRC_ALPHA, GL_ONE = 770, 1
 
 # Gravity mode, almost still stars. Each star fades in from nearly transparent while it shrinks to
-# nothing, so it brightens and goes out without popping. The node sits at design (384, 512); the
-# source is lifted 100 units onto the title (resting at 618) and spread over it and the upper screen.
+# nothing, so it brightens and goes out without popping. The node sits at design (384, 512), the
+# emission point; the spread reaches the top of the title (resting at 618, 240 high) and the middle
+# of the screen.
 STAR_FIELD = {
     "maxParticles": 70,
     "angle": 90.0,
@@ -27,8 +28,8 @@ STAR_FIELD = {
     "finishColorVarianceBlue": 0.0, "finishColorVarianceAlpha": 0.1,
     "startParticleSize": 22.0, "startParticleSizeVariance": 12.0,
     "finishParticleSize": 0.0, "finishParticleSizeVariance": 0.0,
-    "sourcePositionx": 0.0, "sourcePositiony": 100.0,
-    "sourcePositionVariancex": 320.0, "sourcePositionVariancey": 160.0,
+    "sourcePositionx": 0.0, "sourcePositiony": 0.0,
+    "sourcePositionVariancex": 320.0, "sourcePositionVariancey": 220.0,
     "emitterType": 0,
     "gravityx": 0.0, "gravityy": 0.0,
     "speed": 6.0, "speedVariance": 4.0,
