@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/action.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+// Placement and scene changes shared by the two menu screens.
+
+namespace menus {
+
+inline constexpr float kDesignWidth = 768;
+inline constexpr float kDesignHeight = 1024;
+/// Seconds of the fade of every scene change.
+inline constexpr float kFadeSeconds = 0.5f;
+
+/// The factors from design space (768 x 1024) to a screen's layer coordinates.
+struct DesignScale {
+    float x = 1;
+    float y = 1;
+
+    /// Design position to layer coordinates; the visible origin is not added.
+    engine::Vec2 at(float designX, float designY) const { return {designX * x, designY * y}; }
+    /// A scale-to of (a, b) in design terms.
+    std::unique_ptr<engine::ScaleTo> scaleTo(float seconds, float a, float b) const {
+        return engine::ScaleTo::create(seconds, a * x, b * y);
+    }
+};
+
+/// Adds a sprite named `name` at `position` (layer coordinates) with full design scale; null,
+/// after the picture source's log line, when the picture is missing.
+engine::Sprite* addSprite(engine::Node& layer, const std::string& picture, const std::string& name,
+                          engine::Vec2 position, const DesignScale& scale, int z);
+
+/// Replaces the running scene with `scene` under the menus' fade.
+void replaceWith(std::unique_ptr<engine::Scene> scene);
+
+}  // namespace menus
