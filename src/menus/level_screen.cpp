@@ -1,0 +1,252 @@
+#include "menus/level_screen.h"
+
+#include <string>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "gameplay/level_1.h"
+#include "gameplay/level_2.h"
+#include "gameplay/level_3.h"
+#include "gameplay/level_4.h"
+#include "menus/hello_world.h"
+#include "menus/menu_nodes.h"
+#include "shell/globals.h"
+#include "shell/progress_store.h"
+#include "shell/sound.h"
+
+namespace {
+
+constexpr int kLevelsPerPage = 10;
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kPulseStepSeconds = 0.1f;
+constexpr int kPageButtonZ = 10;
+constexpr uint8_t kLockedOpacity = 151;
+constexpr uint8_t kOpaque = 255;
+/// A next or back button that leads nowhere; it also silences that button's click.
+constexpr uint8_t kDeadEndOpacity = 100;
+/// How far a parked page lies beside its slots, in design units.
+constexpr float kParkedShift = 768;
+constexpr float kSentBackShift = 1000;
+
+/// On-screen design positions of the ten slots of a page.
+constexpr engine::Vec2 kSlots[kLevelsPerPage] = {
+    {175, 755}, {384, 755}, {590, 755}, {175, 555}, {384, 555},
+    {590, 555}, {175, 355}, {384, 355}, {590, 355}, {384, 155},
+};
+
+int pageOf(int level) {
+    return (level - 1) / kLevelsPerPage;
+}
+
+/// The scene of the class that plays `level`'s group.
+std::unique_ptr<engine::Scene> levelScene(int level) {
+    if (level <= 10) {
+        return Level_1::createScene();
+    }
+    if (level <= 20) {
+        return Level_2::createScene();
+    }
+    if (level <= 30) {
+        return Level_3::createScene();
+    }
+    return Level_4::createScene();
+}
+
+}  // namespace
+
+std::unique_ptr<Level_Screen> Level_Screen::create() {
+    auto layer = std::make_unique<Level_Screen>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+std::unique_ptr<engine::Scene> Level_Screen::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+Level_Screen::~Level_Screen() = default;
+
+bool Level_Screen::init() {
+    auto& dispatcher = engine::Director::instance().eventDispatcher();
+    auto keys = std::make_unique<engine::KeyboardListener>();
+    keys->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
+    dispatcher.addKeyboardListener(std::move(keys), this);
+
+    visibleSize = engine::Director::instance().visibleSize();
+    scaleX = visibleSize.width / menus::kDesignWidth;
+    scaleY = visibleSize.height / menus::kDesignHeight;
+    const menus::DesignScale scale{scaleX, scaleY};
+
+    auto touches = std::make_unique<engine::TouchListener>();
+    touches->swallowTouches = false;
+    touches->onTouchBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+    touches->onTouchMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
+    touches->onTouchEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+    dispatcher.addTouchListener(std::move(touches), this);
+
+    background = menus::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
+    homeButton = menus::addSprite(*this, "home.png", "homeButton", scale.at(70, 880), scale, 0);
+    if (homeButton) {
+        homeButton->setScale(0.8f * scaleX, 0.8f * scaleY);
+    }
+    nextButton =
+        menus::addSprite(*this, "next.png", "nextButton", scale.at(607, 90), scale, kPageButtonZ);
+    backButton =
+        menus::addSprite(*this, "back.png", "backButton", scale.at(160, 90), scale, kPageButtonZ);
+    if (backButton) {
+        backButton->setOpacity(kDeadEndOpacity);
+    }
+
+    for (int level = 1; level <= kLevels; ++level) {
+        const std::string number = (level < 10 ? "0" : "") + std::to_string(level);
+        const Place built = pageOf(level) == 0 ? Place::OnScreen : Place::ParkedRightBuilt;
+        const engine::Vec2 design = designPosition(level, built);
+        levelButtons[level] = menus::addSprite(*this, "Level_" + number + ".png",
+                                               "levelButtons[" + std::to_string(level) + "]",
+                                               scale.at(design.x, design.y), scale, 0);
+    }
+    for (int level = progress::kFirstLockedLevel; level <= kLevels; ++level) {
+        if (levelButtons[level]) {
+            levelButtons[level]->setOpacity(kLockedOpacity);
+        }
+    }
+    for (int level = progress::kFirstLockedLevel; level <= kLevels; ++level) {
+        unlockValues[level] = progress::readUnlock(level);
+    }
+    for (int level = progress::kFirstLockedLevel; level <= kLevels; ++level) {
+        if (progress::isUnlocked(level, unlockValues[level]) && levelButtons[level]) {
+            levelButtons[level]->setOpacity(kOpaque);
+        }
+    }
+    return true;
+}
+
+std::vector<engine::Field> Level_Screen::fields() const {
+    std::vector<std::pair<std::string, int>> unlocks;
+    for (int level = progress::kFirstLockedLevel; level <= kLevels; ++level) {
+        unlocks.emplace_back(std::to_string(level), unlockValues[level]);
+    }
+    return {{"pageIndex", pageIndex}, {"unlockValues", std::move(unlocks)}};
+}
+
+engine::Vec2 Level_Screen::designPosition(int level, Place place) {
+    const engine::Vec2 slot = kSlots[(level - 1) % kLevelsPerPage];
+    switch (place) {
+        case Place::OnScreen:
+            return slot;
+        case Place::ParkedLeft:
+            return {slot.x - kParkedShift, slot.y};
+        case Place::ParkedRightBuilt:
+            return {slot.x + kParkedShift, slot.y};
+        case Place::ParkedRightBack:
+            return {slot.x + kSentBackShift, slot.y};
+    }
+    return slot;
+}
+
+bool Level_Screen::onTouchBegan(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    return true;
+}
+
+void Level_Screen::onTouchMoved(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+}
+
+void Level_Screen::onTouchEnded(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    engine::log("x==>%f,y==>%f", static_cast<double>(touchPoint.x),
+                static_cast<double>(touchPoint.y));
+
+    auto touched = [this](const engine::Sprite* sprite) {
+        return sprite && sprite->boundingBox().containsPoint(touchPoint);
+    };
+    if (touched(homeButton)) {
+        const menus::DesignScale scale{scaleX, scaleY};
+        homeButton->runAction(
+            engine::makeSequence(scale.scaleTo(0.2f, 0.7f, 0.7f), scale.scaleTo(0.2f, 0.8f, 0.8f)));
+        ClickSound_1();
+        menus::replaceWith(HelloWorld::createScene());
+    }
+    if (touched(nextButton)) {
+        turnPage(nextButton, +1);
+    }
+    if (touched(backButton)) {
+        turnPage(backButton, -1);
+    }
+    for (int level = 1; level <= kLevels; ++level) {
+        if (progress::isUnlocked(level, unlockValues[level]) && touched(levelButtons[level])) {
+            openLevel(level);
+        }
+    }
+}
+
+void Level_Screen::turnPage(engine::Sprite* pressed, int step) {
+    squash(pressed);
+    if (pressed->opacity() != kDeadEndOpacity) {
+        ClickSound_1();
+    }
+    pageIndex += step;
+    if (pageIndex < 0 || pageIndex > kLastPage) {
+        pageIndex -= step;
+        return;
+    }
+    T_P();
+    const bool deadEnd = pageIndex == (step > 0 ? kLastPage : 0);
+    pressed->setOpacity(deadEnd ? kDeadEndOpacity : kOpaque);
+    if (engine::Sprite* other = step > 0 ? backButton : nextButton) {
+        other->setOpacity(kOpaque);
+    }
+    slidePage(pageIndex - step, step > 0 ? Place::ParkedLeft : Place::ParkedRightBack);
+    slidePage(pageIndex, Place::OnScreen);
+}
+
+void Level_Screen::slidePage(int page, Place place) {
+    const menus::DesignScale scale{scaleX, scaleY};
+    for (int level = 1; level <= kLevels; ++level) {
+        if (pageOf(level) != page || !levelButtons[level]) {
+            continue;
+        }
+        const engine::Vec2 design = designPosition(level, place);
+        levelButtons[level]->runAction(
+            engine::MoveTo::create(kSlideSeconds, scale.at(design.x, design.y)));
+    }
+}
+
+void Level_Screen::squash(engine::Sprite* button) const {
+    const menus::DesignScale scale{scaleX, scaleY};
+    const float t = kPulseStepSeconds;
+    button->runAction(engine::makeSequence(scale.scaleTo(t, 0.7f, 1), scale.scaleTo(t, 1, 0.7f),
+                                           scale.scaleTo(t, 0.7f, 1), scale.scaleTo(t, 1, 0.7f),
+                                           scale.scaleTo(t, 1, 0.7f), scale.scaleTo(t, 1, 1)));
+}
+
+void Level_Screen::openLevel(int level) {
+    IMG_CHANGE = level;
+    ClickSound_1();
+    menus::replaceWith(levelScene(level));
+}
+
+void Level_Screen::onKeyReleased(int keyCode) {
+    if (keyCode == engine::kKeyBack) {
+        menus::replaceWith(HelloWorld::createScene());
+    }
+}
+
+void Level_Screen::ClickSound_1() {
+    sound::playEffect(sound::kClick);
+}
+
+void Level_Screen::T_P() {
+    engine::Director::instance().eventDispatcher().pauseEventListenersForTarget(this);
+    scheduleOnce(
+        "T_R", [this](float elapsed) { T_R(elapsed); }, kSlideSeconds);
+}
+
+void Level_Screen::T_R(float /*elapsed*/) {
+    engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
+}
