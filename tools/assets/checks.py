@@ -4,8 +4,10 @@ what the game's decoder makes of the sounds."""
 import math
 import plistlib
 
+import boxes
 import decode
 import levels
+import palette
 import particles
 import render
 
@@ -56,6 +58,18 @@ def files(folder, sizes):
     problems += [f"star_color_bg.plist: no {key}" for key in PLIST_KEYS if key not in plist]
     if plist.get("textureFileName") not in present:
         problems.append("star_color_bg.plist: its texture is not shipped")
+    return problems
+
+
+def box_looks():
+    """Pictures of one level must differ in hue and in emblem."""
+    problems = []
+    for level in levels.LEVELS:
+        indices = level.picture_indices()
+        hues = {palette.box_colour(level.number, i) for i in indices}
+        emblems = {boxes.emblem(level.number, i) for i in indices}
+        if len(hues) < len(indices) or len(emblems) < len(indices):
+            problems.append(f"level {level.number}: box pictures share a hue or an emblem")
     return problems
 
 

@@ -129,7 +129,7 @@ def main():
         copy_font(staging)
         (staging / "star_color_bg.plist").write_bytes(particles.plist_bytes())
 
-        problems = checks.files(staging, sizes) + layout.check(sizes)
+        problems = checks.files(staging, sizes) + checks.box_looks() + layout.check(sizes)
         problems += checks.sounds(staging, music, effect_sources)
         if problems:
             sys.exit("generated assets fail their checks:\n  " + "\n  ".join(problems))

@@ -28,10 +28,6 @@ class Level:
     lanes: tuple
 
     @property
-    def group(self):
-        return 1 + (self.number - 1) // 10
-
-    @property
     def speed(self):
         return abs(self.end_y - self.start_y) / self.duration
 

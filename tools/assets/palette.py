@@ -29,11 +29,16 @@ def mix(a, b, t):
     return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ca, cb))
 
 
-def group_colour(group):
-    return GROUP_PALETTES[group][0]
+def group_of(level):
+    return 1 + (level - 1) // 10
+
+
+def group_colour(level):
+    """The colour of a level's group, worn by its level button."""
+    return GROUP_PALETTES[group_of(level)][0]
 
 
 def box_colour(level, index):
-    """Hue of picture `index` of a level: neighbouring pictures of one level never share a hue."""
-    palette = GROUP_PALETTES[1 + (level - 1) // 10]
+    """Hue of picture `index` of a level: the pictures of one level never share a hue."""
+    palette = GROUP_PALETTES[group_of(level)]
     return palette[(level + index - 2) % len(palette)]

@@ -65,8 +65,7 @@ def game_over_svg():
 
 
 def level_button_svg(level):
-    group = 1 + (level - 1) // 10
-    colour = palette.group_colour(group)
+    colour = palette.group_colour(level)
     digits = str(level)
     return render.template(
         "level_button.svg", size=LEVEL_BUTTON_SIZE, colour=colour, number=digits,
