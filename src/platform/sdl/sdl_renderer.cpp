@@ -11,8 +11,18 @@ namespace {
 
 // Texture coordinates of the quad corners: bottom-left, bottom-right, top-right, top-left.
 constexpr SDL_FPoint kCornerUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-// Two triangles per quad.
-constexpr int kTriangleCorners[6] = {0, 1, 2, 0, 2, 3};
+// Two triangles per quad, split along one of the two diagonals.
+constexpr int kSplitBottomLeftTopRight[6] = {0, 1, 2, 0, 2, 3};
+constexpr int kSplitBottomRightTopLeft[6] = {1, 2, 3, 1, 3, 0};
+
+/// SDL's software renderer copies an axis-aligned quad pixel for pixel only when its triangles
+/// share the on-screen top-left to bottom-right diagonal; otherwise it rasterises triangles that
+/// can land a texel off. Other renderers draw both splits alike.
+const int* triangleCorners(const engine::Quad& quad) {
+    const engine::Vec2 diagonal{quad.corner[2].x - quad.corner[0].x,
+                                quad.corner[2].y - quad.corner[0].y};
+    return diagonal.x * diagonal.y > 0 ? kSplitBottomLeftTopRight : kSplitBottomRightTopLeft;
+}
 
 Uint8 unpremultiply(Uint8 channel, Uint8 alpha) {
     return static_cast<Uint8>(std::min(255, (channel * 255 + alpha / 2) / alpha));
@@ -66,7 +76,9 @@ void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* 
     for (std::size_t q = 0; q < count; ++q) {
         const engine::Quad& quad = quads[q];
         const SDL_Color color = vertexColor(quad.color, blend);
-        for (int corner : kTriangleCorners) {
+        const int* corners = triangleCorners(quad);
+        for (int i = 0; i < 6; ++i) {
+            const int corner = corners[i];
             vertices_.push_back(
                 {{quad.corner[corner].x, quad.corner[corner].y}, color, kCornerUv[corner]});
         }

@@ -1,0 +1,301 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_picture.h"
+#include "platform/sdl_test_support.h"
+
+namespace {
+
+using sdl_test::LogCapture;
+using sdl_test::TempDir;
+
+constexpr int kFrame = 64;
+
+/// A 64 x 64 frame drawn by SDL's software renderer, as headless screenshots are.
+class SdlRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, kFrame, kFrame, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target_, nullptr) << SDL_GetError();
+        sdl_ = SDL_CreateSoftwareRenderer(target_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<platform::SdlRenderer>(sdl_);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(target_);
+    }
+
+    void clear(SDL_Color color) {
+        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+        SDL_RenderClear(sdl_);
+    }
+
+    /// Reads the frame through the screenshot path and returns one pixel.
+    SDL_Color pixel(int x, int y) {
+        SDL_Surface* shot = platform::readPixels(sdl_, kFrame, kFrame);
+        EXPECT_NE(shot, nullptr);
+        if (shot == nullptr) {
+            return {};
+        }
+        const auto* bytes = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+        SDL_Color color{bytes[0], bytes[1], bytes[2], bytes[3]};
+        SDL_FreeSurface(shot);
+        return color;
+    }
+
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<platform::SdlRenderer> renderer_;
+};
+
+std::shared_ptr<platform::SdlPicture> solidPicture(SDL_Color color, int size = 8) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
+    return platform::SdlPicture::adopt("solid", surface);
+}
+
+constexpr int kSide = 16;
+
+/// 16 x 16 with a different colour in every pixel: red grows to the right, green downwards.
+std::shared_ptr<platform::SdlPicture> gradientPicture() {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            pixels[y * surface->pitch / 4 + x] = 0xff000080u | (x * 16u) << 16 | (y * 16u) << 8;
+        }
+    }
+    return platform::SdlPicture::adopt("gradient", surface);
+}
+
+/// Upright quad over frame pixels [left, right) x [top, bottom).
+engine::Quad uprightQuad(float left, float top, float right, float bottom,
+                         engine::Color4B color = {}) {
+    return {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}, color};
+}
+
+void expectColor(SDL_Color actual, SDL_Color expected, int tolerance = 0) {
+    EXPECT_LE(std::abs(actual.r - expected.r), tolerance) << "red " << int(actual.r);
+    EXPECT_LE(std::abs(actual.g - expected.g), tolerance) << "green " << int(actual.g);
+    EXPECT_LE(std::abs(actual.b - expected.b), tolerance) << "blue " << int(actual.b);
+}
+
+constexpr SDL_Color kBlack{0, 0, 0, 255};
+constexpr SDL_Color kRed{255, 0, 0, 255};
+constexpr SDL_Color kGreen{0, 255, 0, 255};
+constexpr SDL_Color kBlue{0, 0, 255, 255};
+
+TEST_F(SdlRendererTest, DrawsThePictureInsideItsQuadOnly) {
+    clear(kBlack);
+    auto red = solidPicture(kRed);
+    const engine::Quad quad = uprightQuad(10, 10, 30, 30);
+    renderer_->drawQuads(*red, &quad, 1, engine::BlendMode::Alpha);
+    struct Probe {
+        int x, y;
+        SDL_Color expected;
+    };
+    const Probe probes[] = {
+        {12, 12, kRed},   {27, 27, kRed},  {20, 20, kRed},   {8, 20, kBlack},
+        {32, 20, kBlack}, {20, 8, kBlack}, {20, 32, kBlack}, {50, 50, kBlack},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        expectColor(pixel(p.x, p.y), p.expected);
+    }
+}
+
+TEST_F(SdlRendererTest, CornerOrderPlacesEveryPixelOfAnUprightOrFlippedPicture) {
+    // Corners bottom-left, bottom-right, top-right, top-left of the picture, drawn at scale 1 at
+    // (10, 10); each frame pixel must be the picture pixel the flips put there.
+    constexpr float L = 10, T = 10, R = L + kSide, B = T + kSide;
+    struct Case {
+        const char* name;
+        engine::Quad quad;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {"upright", {{{L, B}, {R, B}, {R, T}, {L, T}}, {}}, false, false},
+        {"mirrored", {{{R, B}, {L, B}, {L, T}, {R, T}}, {}}, true, false},
+        {"upside down", {{{L, T}, {R, T}, {R, B}, {L, B}}, {}}, false, true},
+        {"turned half round", {{{R, T}, {L, T}, {L, B}, {R, B}}, {}}, true, true},
+    };
+    auto picture = gradientPicture();
+    const auto* source = static_cast<const Uint32*>(picture->surface()->pixels);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear(kBlack);
+        renderer_->drawQuads(*picture, &c.quad, 1, engine::BlendMode::Alpha);
+        SDL_Surface* shot = platform::readPixels(sdl_, kFrame, kFrame);
+        ASSERT_NE(shot, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const int sx = c.flipX ? kSide - 1 - x : x;
+                const int sy = c.flipY ? kSide - 1 - y : y;
+                const Uint32 want = source[sy * kSide + sx];
+                const auto* got = static_cast<const Uint8*>(shot->pixels) +
+                                  (y + int(T)) * shot->pitch + (x + int(L)) * 4;
+                wrong += got[0] != (want >> 16 & 0xff) || got[1] != (want >> 8 & 0xff) ||
+                         got[2] != (want & 0xff);
+            }
+        }
+        SDL_FreeSurface(shot);
+        EXPECT_EQ(wrong, 0);
+        expectColor(pixel(int(L) - 1, int(T) + 5), kBlack);
+        expectColor(pixel(int(R), int(T) + 5), kBlack);
+    }
+}
+
+TEST_F(SdlRendererTest, DrawsEveryQuadOfOneCall) {
+    clear(kBlack);
+    auto red = solidPicture(kRed);
+    const engine::Quad quads[] = {uprightQuad(0, 0, 10, 10), uprightQuad(40, 40, 60, 60)};
+    renderer_->drawQuads(*red, quads, 2, engine::BlendMode::Alpha);
+    expectColor(pixel(5, 5), kRed);
+    expectColor(pixel(50, 50), kRed);
+    expectColor(pixel(25, 25), kBlack);
+}
+
+TEST_F(SdlRendererTest, BlendModesMixPictureVertexColourAndFrame) {
+    // Picture (200, 100, 0) at alpha 128 over (0, 0, 200). With a = 128/255:
+    // alpha: src * a + dst * (1 - a); additive: dst + src * a; premultiplied: the quad colour is
+    // multiplied by its alpha, so with opacity o = 128/255 the result is alpha blending at a * o.
+    struct Case {
+        const char* name;
+        engine::BlendMode blend;
+        engine::Color4B vertex;
+        SDL_Color expected;
+    };
+    const Case cases[] = {
+        {"alpha", engine::BlendMode::Alpha, {255, 255, 255, 255}, {100, 50, 100, 255}},
+        {"alpha at half opacity",
+         engine::BlendMode::Alpha,
+         {255, 255, 255, 128},
+         {50, 25, 150, 255}},
+        {"alpha tinted", engine::BlendMode::Alpha, {255, 0, 255, 255}, {100, 0, 100, 255}},
+        {"additive", engine::BlendMode::Additive, {255, 255, 255, 255}, {100, 50, 200, 255}},
+        {"premultiplied opaque",
+         engine::BlendMode::PremultipliedAlpha,
+         {255, 255, 255, 255},
+         {100, 50, 100, 255}},
+        {"premultiplied at half opacity",
+         engine::BlendMode::PremultipliedAlpha,
+         {128, 128, 128, 128},
+         {50, 25, 150, 255}},
+        {"premultiplied transparent",
+         engine::BlendMode::PremultipliedAlpha,
+         {0, 0, 0, 0},
+         {0, 0, 200, 255}},
+    };
+    auto picture = solidPicture({200, 100, 0, 128});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({0, 0, 200, 255});
+        const engine::Quad quad = uprightQuad(0, 0, 64, 64, c.vertex);
+        renderer_->drawQuads(*picture, &quad, 1, c.blend);
+        expectColor(pixel(32, 32), c.expected, 3);
+    }
+}
+
+TEST_F(SdlRendererTest, FillRectBlendsOverTheFrame) {
+    struct Case {
+        const char* name;
+        engine::Color4B fill;
+        SDL_Color inside;
+    };
+    const Case cases[] = {
+        {"opaque", {0, 255, 0, 255}, kGreen},
+        {"half black", {0, 0, 0, 128}, {127, 0, 0, 255}},
+        {"transparent", {0, 255, 0, 0}, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear(kRed);
+        renderer_->fillRect(16, 16, 32, 32, c.fill);
+        expectColor(pixel(20, 20), c.inside, 1);
+        expectColor(pixel(47, 47), c.inside, 1);
+        expectColor(pixel(10, 10), kRed);
+        expectColor(pixel(50, 50), kRed);
+    }
+}
+
+TEST_F(SdlRendererTest, ANewPictureNeverShowsATextureOfAGoneOne) {
+    // Pictures made and dropped in turn tend to reuse one address and one surface address.
+    const engine::Quad quad = uprightQuad(0, 0, 64, 64);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const SDL_Color color = i % 2 == 0 ? kRed : kGreen;
+        auto picture = solidPicture(color);
+        clear(kBlack);
+        renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+        expectColor(pixel(32, 32), color);
+    }
+    // Only the last picture, gone now, still has its texture until the next upload.
+    EXPECT_LE(renderer_->cachedTextures(), 1u);
+}
+
+TEST_F(SdlRendererTest, LivePicturesKeepOneTextureEach) {
+    auto red = solidPicture(kRed);
+    auto green = solidPicture(kGreen);
+    const engine::Quad quad = uprightQuad(0, 0, 64, 64);
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer_->drawQuads(*red, &quad, 1, engine::BlendMode::Alpha);
+        renderer_->drawQuads(*green, &quad, 1, engine::BlendMode::Additive);
+    }
+    EXPECT_EQ(renderer_->cachedTextures(), 2u);
+}
+
+TEST_F(SdlRendererTest, PictureNotHeldBySharedPointerIsDrawnUncached) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, 0xff0000ff);
+    platform::SdlPicture local("local", surface);
+    clear(kBlack);
+    const engine::Quad quad = uprightQuad(0, 0, 64, 64);
+    renderer_->drawQuads(local, &quad, 1, engine::BlendMode::Alpha);
+    expectColor(pixel(32, 32), kBlue);
+    EXPECT_EQ(renderer_->cachedTextures(), 0u);
+}
+
+TEST_F(SdlRendererTest, ScreenshotRoundTripsThroughAPngFile) {
+    clear(kBlack);
+    renderer_->fillRect(0, 0, 32, 64, {255, 0, 0, 255});
+    TempDir dir;
+    SDL_Surface* shot = platform::readPixels(sdl_, kFrame, kFrame);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(platform::savePng(shot, dir.file("shot.png")));
+    SDL_FreeSurface(shot);
+
+    SDL_Surface* loaded = IMG_Load(dir.file("shot.png").c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(argb, nullptr);
+    EXPECT_EQ(argb->w, kFrame);
+    EXPECT_EQ(argb->h, kFrame);
+    const auto* pixels = static_cast<const Uint32*>(argb->pixels);
+    EXPECT_EQ(pixels[10 * argb->pitch / 4 + 5], 0xffff0000u);
+    EXPECT_EQ(pixels[10 * argb->pitch / 4 + 50], 0xff000000u);
+    SDL_FreeSurface(argb);
+}
+
+TEST_F(SdlRendererTest, UnwritableScreenshotPathIsLoggedOnce) {
+    SDL_Surface* shot = platform::readPixels(sdl_, kFrame, kFrame);
+    ASSERT_NE(shot, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(platform::savePng(shot, "/nonexistent-dir/shot.png"));
+    SDL_FreeSurface(shot);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
