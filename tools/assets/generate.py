@@ -34,9 +34,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 DOC = ROOT / "docs" / "ASSETS.md"
 TABLE_BEGIN, TABLE_END = "<!-- box-table:begin -->", "<!-- box-table:end -->"
-FONT = pathlib.Path("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")
-FONT_LICENCES = [pathlib.Path("/usr/share/doc/fonts-liberation/copyright"),
-                 pathlib.Path("/usr/share/common-licenses/GPL-2")]
+FONT = pathlib.Path("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf")
+FONT_LICENCES = [pathlib.Path("/usr/share/doc/fonts-liberation2/copyright")]
 TOOLS = ["rsvg-convert", "convert", "montage", "sox", "lame"]
 
 
@@ -64,10 +63,11 @@ def render_pictures(out):
 def copy_font(out):
     for path in [FONT, *FONT_LICENCES]:
         if not path.exists():
-            sys.exit(f"missing {path}: install the Debian packages fonts-liberation and base-files")
+            sys.exit(f"missing {path}: install the Debian package fonts-liberation2")
     shutil.copyfile(FONT, out / "arial.ttf")
-    header = (f"arial.ttf is {FONT.name} (Liberation Sans 1.07, Debian package fonts-liberation),\n"
-              "copied unchanged under the file name the game loads. Its licence follows.\n\n")
+    header = (f"arial.ttf is {FONT.name} (Liberation Sans 2, Debian package fonts-liberation2),\n"
+              "copied unchanged under the file name the game loads. It is licensed under the\n"
+              "SIL Open Font License 1.1; the package's copyright file with the full text follows.\n\n")
     body = "\n\n".join(p.read_text() for p in FONT_LICENCES)
     (out / "arial.ttf.LICENSE").write_text(header + body)
 
