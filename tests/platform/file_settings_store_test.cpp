@@ -1,0 +1,287 @@
+#include "platform/store/file_settings_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/store_test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using platform::FileSettingsStore;
+using store_testing::entries;
+using store_testing::LogCapture;
+using store_testing::readText;
+using store_testing::TempDir;
+using store_testing::writeText;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+
+constexpr int kAbsent = -7;
+constexpr const char* kDamagedPrefix = "progress.txt.damaged-";
+
+class FileSettingsStoreTest : public testing::Test {
+  protected:
+    std::filesystem::path file() const { return dir.path() / platform::kProgressFileName; }
+
+    /// Paths of the files kept aside as damaged.
+    std::vector<std::filesystem::path> damagedFiles() const {
+        std::vector<std::filesystem::path> files;
+        for (const std::string& name : entries(dir.path())) {
+            if (name.starts_with(kDamagedPrefix)) {
+                files.push_back(dir.path() / name);
+            }
+        }
+        return files;
+    }
+
+    TempDir dir;
+    LogCapture log;
+};
+
+TEST_F(FileSettingsStoreTest, ValuesSetInOneLaunchAreReadByTheNextWithoutAFlush) {
+    FileSettingsStore first(dir.path());
+    first.setIntegerForKey("Unlock_02", 1002);
+    first.setIntegerForKey("Unlock_10", 10010);
+    first.setIntegerForKey("Unlock_10", 7);
+    first.setIntegerForKey("Unlock_34", INT_MAX);
+    first.setIntegerForKey("Unlock_35", INT_MIN);
+
+    // The first store is still alive: nothing it holds back may matter.
+    FileSettingsStore second(dir.path());
+    EXPECT_EQ(second.getIntegerForKey("Unlock_02", kAbsent), 1002);
+    EXPECT_EQ(second.getIntegerForKey("Unlock_10", kAbsent), 7);
+    EXPECT_EQ(second.getIntegerForKey("Unlock_34", kAbsent), INT_MAX);
+    EXPECT_EQ(second.getIntegerForKey("Unlock_35", kAbsent), INT_MIN);
+    EXPECT_EQ(readText(file()),
+              "laser-tap-progress 1\nUnlock_02=1002\nUnlock_10=7\nUnlock_34=2147483647\n"
+              "Unlock_35=-2147483648\n");
+    EXPECT_THAT(entries(dir.path()), ElementsAre("progress.txt"));
+    EXPECT_THAT(log.lines(), ElementsAre());
+}
+
+TEST_F(FileSettingsStoreTest, AbsentKeysReadAsTheDefaultAndReadingCreatesNothing) {
+    const std::filesystem::path dataDir = dir.path() / "not" / "yet";
+    FileSettingsStore store(dataDir);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", 0), 0);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), kAbsent);
+    EXPECT_FALSE(std::filesystem::exists(dataDir));
+
+    store.setIntegerForKey("Unlock_03", 1003);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), kAbsent);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dataDir / platform::kProgressFileName));
+    EXPECT_THAT(log.lines(), ElementsAre());
+}
+
+TEST_F(FileSettingsStoreTest, KeysTheFileCannotHoldAreRefusedWithOneLine) {
+    FileSettingsStore store(dir.path());
+    for (const std::string key : {"", "two words", "a=b", "tab\there", "del\x7f"}) {
+        store.setIntegerForKey(key, 1);
+        EXPECT_EQ(store.getIntegerForKey(key, kAbsent), kAbsent) << key;
+    }
+    store.setIntegerForKey("Unlock_02", 1002);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("refused")));
+
+    FileSettingsStore next(dir.path());
+    EXPECT_EQ(next.getIntegerForKey("Unlock_02", kAbsent), 1002);
+    EXPECT_THAT(log.lines(), SizeIs(1));
+}
+
+TEST_F(FileSettingsStoreTest, TemporariesLeftByAKilledLaunchAreRemovedUnread) {
+    writeText(file(), "laser-tap-progress 1\nUnlock_02=1002\n");
+    writeText(dir.path() / "progress.txt.tmp-99999-0", "laser-tap-progress 1\nUnlock_02=5\n");
+    FileSettingsStore store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1002);
+    EXPECT_THAT(entries(dir.path()), ElementsAre("progress.txt"));
+    EXPECT_THAT(log.lines(), ElementsAre());
+}
+
+TEST_F(FileSettingsStoreTest, AnUnreadableFileIsLoggedAndKeptAsideWhole) {
+    // A directory in the file's place cannot be read, even by root.
+    std::filesystem::create_directory(file());
+    writeText(file() / "inside", "kept");
+    FileSettingsStore store(dir.path());
+    EXPECT_THAT(log.lines(),
+                ElementsAre(AllOf(HasSubstr(file().string()), HasSubstr("cannot be read"))));
+
+    store.setIntegerForKey("Unlock_02", 1002);
+    ASSERT_THAT(damagedFiles(), SizeIs(1));
+    EXPECT_EQ(readText(damagedFiles()[0] / "inside"), "kept");
+    EXPECT_EQ(FileSettingsStore(dir.path()).getIntegerForKey("Unlock_02", kAbsent), 1002);
+}
+
+TEST_F(FileSettingsStoreTest, EachDamagedFileIsKeptUnderItsOwnName) {
+    for (const std::string junk : {"first junk\n", "second junk\n"}) {
+        writeText(file(), junk);
+        FileSettingsStore store(dir.path());
+        store.setIntegerForKey("Unlock_02", 1002);
+    }
+    std::vector<std::string> kept;
+    for (const auto& damaged : damagedFiles()) {
+        kept.push_back(readText(damaged));
+    }
+    EXPECT_THAT(kept, UnorderedElementsAre("first junk\n", "second junk\n"));
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    std::map<std::string, int> readable;
+    const char* problem;
+};
+
+class DamagedFileTest : public FileSettingsStoreTest,
+                        public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, KeepsReadableKeysLogsOnceAndKeepsTheFileAsideBeforeTheNextWrite) {
+    const DamagedCase& damaged = GetParam();
+    writeText(file(), damaged.text);
+    std::map<std::string, int> expected = damaged.readable;
+
+    FileSettingsStore store(dir.path());
+    for (const char* key : {"Unlock_02", "Unlock_03", "Unlock_04", "Unlock_05"}) {
+        const auto entry = expected.find(key);
+        EXPECT_EQ(store.getIntegerForKey(key, kAbsent),
+                  entry == expected.end() ? kAbsent : entry->second)
+            << key;
+    }
+    ASSERT_THAT(log.lines(), ElementsAre(AllOf(HasSubstr("\"" + file().string() + "\""),
+                                               HasSubstr(damaged.problem))));
+    EXPECT_EQ(readText(file()), damaged.text) << "reading must leave the file as it is";
+
+    store.setIntegerForKey("Unlock_35", 10035);
+    expected["Unlock_35"] = 10035;
+    ASSERT_THAT(damagedFiles(), SizeIs(1));
+    EXPECT_THAT(damagedFiles()[0].filename().string(), StartsWith(kDamagedPrefix));
+    EXPECT_EQ(readText(damagedFiles()[0]), damaged.text);
+    EXPECT_THAT(log.lines(), ElementsAre(testing::_, HasSubstr(damagedFiles()[0].string())));
+
+    // The new file is clean and holds what could be read plus the new value.
+    FileSettingsStore next(dir.path());
+    EXPECT_THAT(log.lines(), SizeIs(2));
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(next.getIntegerForKey(key, kAbsent), value) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    testing::Values(
+        DamagedCase{"TruncatedMidLine",
+                    "laser-tap-progress 1\nUnlock_02=1002\nUnlock_03=10",
+                    {{"Unlock_02", 1002}},
+                    "line 3 is cut short"},
+        DamagedCase{"JunkBytes",
+                    "laser-tap-progress 1\nUnlock_02=1002\n\0\xff\x13junk\nUnlock_04=1004\n"s,
+                    {{"Unlock_02", 1002}, {"Unlock_04", 1004}},
+                    "line 3 is not KEY=VALUE"},
+        DamagedCase{"MissingVersionLine",
+                    "Unlock_02=1002\nUnlock_03=1003\n",
+                    {{"Unlock_02", 1002}, {"Unlock_03", 1003}},
+                    "the first line is not \"laser-tap-progress 1\""},
+        DamagedCase{"UnknownVersionLine",
+                    "laser-tap-progress one\nUnlock_02=1002\n",
+                    {{"Unlock_02", 1002}},
+                    "the version line is unknown"},
+        DamagedCase{"FutureVersion",
+                    "laser-tap-progress 2\nUnlock_02=1002\nUnlock_03:1003:signed\n",
+                    {{"Unlock_02", 1002}},
+                    "written by a newer version of the game (\"laser-tap-progress 2\")"},
+        DamagedCase{"ValueOutOfRange",
+                    "laser-tap-progress 1\nUnlock_02=2147483648\nUnlock_03=-2147483648\n"
+                    "Unlock_04=-2147483649\nUnlock_05=12a\n",
+                    {{"Unlock_03", INT_MIN}},
+                    "line 2 has a value out of the 32-bit range (and 2 more problems)"},
+        DamagedCase{"DuplicatedKey",
+                    "laser-tap-progress 1\nUnlock_02=1\nUnlock_02=1002\n",
+                    {{"Unlock_02", 1002}},
+                    "line 3 repeats the key \"Unlock_02\" (the last counts)"},
+        DamagedCase{"EmptyFile", "", {}, "the file is empty"},
+        DamagedCase{"ForeignBinaryFile",
+                    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0"s,
+                    {},
+                    "the first line is not"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+struct UnwritableCase {
+    const char* name;
+    /// Makes the data directory unusable under `root`; returns its path.
+    std::function<std::filesystem::path(const std::filesystem::path& root)> breakDirectory;
+    std::function<void(const std::filesystem::path& root)> repair;
+    /// Permissions do not stop root.
+    bool needsNonRoot;
+};
+
+class UnwritableDirectoryTest : public FileSettingsStoreTest,
+                                public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableDirectoryTest, KeepsValuesForTheSessionLogsOnceAndRetries) {
+    const UnwritableCase& unwritable = GetParam();
+    if (unwritable.needsNonRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only directories; the other cases cover root";
+    }
+    const std::filesystem::path dataDir = unwritable.breakDirectory(dir.path());
+    FileSettingsStore store(dataDir);
+    store.setIntegerForKey("Unlock_02", 1002);
+    store.setIntegerForKey("Unlock_03", 1003);
+    store.setIntegerForKey("Unlock_02", 1);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
+    EXPECT_THAT(log.lines(),
+                ElementsAre(AllOf(HasSubstr("cannot save progress"), HasSubstr(dir.path().string()),
+                                  HasSubstr("kept for this session"))));
+
+    // Once the directory can be written, the next set saves everything, even an unchanged value.
+    unwritable.repair(dir.path());
+    store.setIntegerForKey("Unlock_02", 1);
+    FileSettingsStore next(dataDir);
+    EXPECT_EQ(next.getIntegerForKey("Unlock_02", kAbsent), 1);
+    EXPECT_EQ(next.getIntegerForKey("Unlock_03", kAbsent), 1003);
+    EXPECT_THAT(log.lines(), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableDirectoryTest,
+    testing::Values(UnwritableCase{"DataDirectoryIsARegularFile",
+                                   [](const std::filesystem::path& root) {
+                                       writeText(root / "data", "not a directory");
+                                       return root / "data";
+                                   },
+                                   [](const std::filesystem::path& root) {
+                                       std::filesystem::remove(root / "data");
+                                   },
+                                   false},
+                    UnwritableCase{"ParentIsARegularFile",
+                                   [](const std::filesystem::path& root) {
+                                       writeText(root / "parent", "not a directory");
+                                       return root / "parent" / "laser-tap";
+                                   },
+                                   [](const std::filesystem::path& root) {
+                                       std::filesystem::remove(root / "parent");
+                                   },
+                                   false},
+                    UnwritableCase{"ReadOnlyDataDirectory",
+                                   [](const std::filesystem::path& root) {
+                                       std::filesystem::create_directory(root / "data");
+                                       std::filesystem::permissions(
+                                           root / "data", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+                                       return root / "data";
+                                   },
+                                   [](const std::filesystem::path& root) {
+                                       std::filesystem::permissions(
+                                           root / "data", std::filesystem::perms::owner_all);
+                                   },
+                                   true}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
+
+}  // namespace
