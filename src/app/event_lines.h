@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace app {
+
+/// The run's event stream: one prefixed line per event ("audio: ...", "log: ..."), each written
+/// whole and flushed at once so a reader sees events as they happen.
+class EventLines {
+  public:
+    explicit EventLines(std::FILE* out) : out_(out) {}
+
+    /// Writes `prefix`, `text` and a newline.
+    void print(std::string_view prefix, std::string_view text);
+
+  private:
+    std::FILE* out_;
+};
+
+}  // namespace app

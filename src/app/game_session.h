@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/event_lines.h"
+#include "app/event_log.h"
+#include "app/traced_audio.h"
+#include "app/traced_store.h"
+#include "engine/geometry.h"
+#include "platform/host/desktop_host_methods.h"
+#include "platform/particles/plist_particle_source.h"
+#include "platform/sdl/sdl_font_source.h"
+#include "platform/sdl/sdl_picture_source.h"
+#include "platform/store/file_settings_store.h"
+#include "shell/app_delegate.h"
+
+namespace app {
+
+/// The game as a host runs it: the real services (with audio, store, log and host calls traced
+/// to the event stream), the view, and the application object started as a phone starts it.
+/// One per process at a time; it owns the scene runner's state while it lives.
+class GameSession {
+  public:
+    struct Config {
+        std::string assetsDir;
+        std::filesystem::path dataDir;
+        /// The view's frame in pixels.
+        engine::Size frame;
+        /// Makes the sound; null for silence. Must outlive the session.
+        engine::AudioEngine* sound = nullptr;
+    };
+
+    GameSession(const Config& config, EventLines& out);
+    /// Drops the scenes and the view before the services go.
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Surface attributes, the view named "laser-tap", launch finished; then, for `level` 1-35,
+    /// that level under the usual fade as the level select screen opens it (0 = none).
+    void launch(int level);
+
+    AppDelegate& app() { return app_; }
+    const TracedAudio& audio() const { return audio_; }
+    platform::SdlFontSource& fonts() { return fonts_; }
+    /// True once the game has called the host's "BackButtonClicked".
+    bool quitRequested() const { return quitRequested_; }
+
+  private:
+    engine::Size frame_;
+    platform::SdlPictureSource pictures_;
+    platform::SdlFontSource fonts_;
+    platform::PlistParticleSource particles_;
+    TracedAudio audio_;
+    platform::FileSettingsStore file_;
+    TracedStore store_;
+    EventLog log_;
+    platform::DesktopHostMethods host_;
+    AppDelegate app_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,152 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <set>
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxFps = 1000;
+constexpr int kLevelCount = 35;
+
+/// The whole of `text` as a decimal integer: no sign other than '-', no spaces, no fraction.
+bool parseInt(std::string_view text, int& value) {
+    if (text.empty()) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseWindow(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    return x != std::string_view::npos && parseInt(text.substr(0, x), width) &&
+           parseInt(text.substr(x + 1), height) && width > 0 && height > 0 &&
+           width <= kMaxWindowSide && height <= kMaxWindowSide;
+}
+
+/// Applies one option with its value; the error is empty on success.
+std::string apply(Options& options, const std::string& name, const std::string& value) {
+    if (name == "--script") {
+        if (value.empty()) {
+            return "--script needs a file name (or - for standard input)";
+        }
+        options.script = value;
+    } else if (name == "--window") {
+        if (!parseWindow(value, options.windowWidth, options.windowHeight)) {
+            return "--window wants WIDTHxHEIGHT in pixels, each 1-" +
+                   std::to_string(kMaxWindowSide) + " (e.g. 576x1024), not '" + value + "'";
+        }
+    } else if (name == "--data-dir") {
+        if (value.empty()) {
+            return "--data-dir needs a directory";
+        }
+        options.dataDir = value;
+    } else if (name == "--assets") {
+        if (value.empty()) {
+            return "--assets needs a directory";
+        }
+        options.assetsDir = value;
+    } else if (name == "--fps") {
+        if (!parseInt(value, options.fps) || options.fps < 1 || options.fps > kMaxFps) {
+            return "--fps wants a whole number of frames per second, 1-" +
+                   std::to_string(kMaxFps) + ", not '" + value + "'";
+        }
+    } else if (name == "--level") {
+        if (!parseInt(value, options.level) || options.level < 1 ||
+            options.level > kLevelCount) {
+            return "--level wants a level number 1-" + std::to_string(kLevelCount) + ", not '" +
+                   value + "'";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    static const std::set<std::string> kWithValue{"--script", "--window", "--data-dir",
+                                                  "--assets", "--fps",    "--level"};
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    std::set<std::string> seen;
+    bool fpsGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return parsed;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (name != "--headless" && !kWithValue.contains(name)) {
+            parsed.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'"
+                                                  : "unexpected argument '" + arg + "'";
+            return parsed;
+        }
+        if (!seen.insert(name).second) {
+            parsed.error = name + " is given more than once";
+            return parsed;
+        }
+        if (name == "--headless") {
+            if (value) {
+                parsed.error = "--headless takes no value";
+                return parsed;
+            }
+            options.headless = true;
+            continue;
+        }
+        if (!value) {
+            // An option word in a value's place means the value was left out.
+            if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0) {
+                parsed.error = name + " needs a value";
+                return parsed;
+            }
+            value = args[++i];
+        }
+        fpsGiven = fpsGiven || name == "--fps";
+        parsed.error = apply(options, name, *value);
+        if (!parsed.error.empty()) {
+            return parsed;
+        }
+    }
+    if (options.headless && options.script.empty()) {
+        parsed.error = "--headless needs --script FILE (or --script - for standard input)";
+    } else if (!options.headless && !options.script.empty()) {
+        parsed.error = "--script runs only with --headless";
+    } else if (!options.headless && fpsGiven) {
+        parsed.error = "--fps applies only with --headless (the window runs 60 updates a second)";
+    }
+    return parsed;
+}
+
+std::string usageText() {
+    return "usage:\n"
+           "  laser-tap [--window WxH] [--data-dir DIR] [--assets DIR] [--level N]\n"
+           "  laser-tap --headless --script FILE [--window WxH] [--data-dir DIR] [--assets DIR]\n"
+           "            [--fps N] [--level N]\n"
+           "\n"
+           "  --headless        play a script on a simulated clock, with no window and no sound\n"
+           "  --script FILE     the script to play (- reads standard input)\n"
+           "  --window WxH      window (headless: drawing surface) size in pixels;\n"
+           "                    headless default 576x1024\n"
+           "  --data-dir DIR    where progress is kept (default $XDG_DATA_HOME/laser-tap,\n"
+           "                    else ~/.local/share/laser-tap); created if missing\n"
+           "  --assets DIR      pictures, sounds, font and particle files (default: beside the\n"
+           "                    executable)\n"
+           "  --fps N           simulated frames per second, default 60\n"
+           "  --level N         open level N (1-35) right after launch\n"
+           "  --help            print this text\n"
+           "\n"
+           "exit status: 0 done, 1 no display for the window, 2 bad command line, script or "
+           "files\n";
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What the command line asks for.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    /// Script file; "-" is standard input. Headless only.
+    std::string script;
+    /// Window (or headless drawing surface) size in pixels; 0 x 0 when not given.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    /// Frames per simulated second. Headless only.
+    int fps = 60;
+    /// Level to open right after launch, 1-35; 0 for none.
+    int level = 0;
+};
+
+struct ParsedOptions {
+    Options options;
+    /// Empty when the command line is valid.
+    std::string error;
+};
+
+constexpr int kDefaultHeadlessWidth = 576;
+constexpr int kDefaultHeadlessHeight = 1024;
+
+/// Parses the arguments after the program name. Values follow their option as the next argument
+/// or after '='; each option may be given once.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// The usage text printed by --help.
+std::string usageText();
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "app/traced_audio.h"
+
+namespace app {
+
+/// What the dump needs beside the scene runner: the frame clock and the audio state.
+struct DumpContext {
+    std::int64_t frame = 0;
+    int fps = 60;
+    const TracedAudio* audio = nullptr;
+};
+
+/// The "state:" object of the running game: clock, globals, the newest scene's layer, its
+/// fields and its named nodes.
+nlohmann::ordered_json dumpState(const DumpContext& context);
+
+}  // namespace app

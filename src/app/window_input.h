@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <utility>
+
+#include "engine/application.h"
+#include "engine/geometry.h"
+
+namespace app {
+
+/// Turns the window's SDL events into the game's input and lifecycle calls: the left mouse
+/// button is touch 0, fingers are touches 1 and up; Escape, Backspace and AC Back are the back
+/// key; losing focus or being minimised sends the app to the background (once), getting it back
+/// brings it to the foreground (once); F3 toggles the statistics display and F11 fullscreen.
+/// Events are delivered as they come, between frames.
+class WindowInput {
+  public:
+    /// `window` and `app` must outlive this object. `frame` is the frame size in pixels the
+    /// renderer's logical size maps the window onto.
+    WindowInput(SDL_Window* window, engine::Application& app, engine::Size frame)
+        : window_(window), app_(app), frame_(frame) {}
+
+    void handle(const SDL_Event& event);
+
+    bool quitRequested() const { return quit_; }
+    bool inBackground() const { return background_; }
+    /// True once after a return from the background, so the host restarts its clock.
+    bool takeResumed() { return std::exchange(resumed_, false); }
+
+  private:
+    void key(const SDL_KeyboardEvent& event);
+    void window(const SDL_WindowEvent& event);
+    void finger(const SDL_TouchFingerEvent& event);
+    void enterBackground();
+    void enterForeground();
+
+    SDL_Window* window_;
+    engine::Application& app_;
+    engine::Size frame_;
+    bool mouseDown_ = false;
+    /// SDL finger ids to touch ids.
+    std::map<SDL_FingerID, int> fingers_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool resumed_ = false;
+};
+
+}  // namespace app
