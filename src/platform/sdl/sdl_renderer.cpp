@@ -32,10 +32,10 @@ SDL_BlendMode sdlBlend(engine::BlendMode blend) {
     return blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-/// Premultiplied drawing (ONE, ONE_MINUS_SRC_ALPHA) with a colour already multiplied by its alpha
-/// gives exactly what straight alpha blending gives with that colour divided back by its alpha, on
-/// our straight-alpha pictures. Doing it that way needs no custom blend mode, which SDL's software
-/// renderer does not support, so windowed and headless frames match.
+/// Premultiplied drawing blends (ONE, ONE_MINUS_SRC_ALPHA) a premultiplied picture tinted by a
+/// colour already multiplied by its alpha. On our straight-alpha pictures, straight alpha blending
+/// with that colour divided back by its alpha gives the very same result, and needs no custom
+/// blend mode, which SDL's software renderer lacks, so windowed and headless frames match.
 SDL_Color vertexColor(engine::Color4B color, engine::BlendMode blend) {
     if (blend != engine::BlendMode::PremultipliedAlpha) {
         return {color.r, color.g, color.b, color.a};
