@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/store_test_support.h"
@@ -51,6 +52,10 @@ struct XdgCase {
     std::optional<std::string> dataHome;
     const char* expected;
 };
+
+void PrintTo(const XdgCase& xdg, std::ostream* out) {
+    *out << xdg.name;
+}
 
 class DataDirectoryTest : public testing::TestWithParam<XdgCase> {};
 

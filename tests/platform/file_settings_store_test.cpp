@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "platform/store_test_support.h"
@@ -139,6 +140,10 @@ struct DamagedCase {
     const char* problem;
 };
 
+void PrintTo(const DamagedCase& damaged, std::ostream* out) {
+    *out << damaged.name;
+}
+
 class DamagedFileTest : public FileSettingsStoreTest,
                         public testing::WithParamInterface<DamagedCase> {};
 
@@ -200,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "laser-tap-progress 1\nUnlock_02=2147483648\nUnlock_03=-2147483648\n"
                     "Unlock_04=-2147483649\nUnlock_05=12a\n",
                     {{"Unlock_03", INT_MIN}},
-                    "line 2 has a value out of the 32-bit range (and 2 more problems)"},
+                    "line 2 has a value out of the 32-bit range (problems in all: 3)"},
         DamagedCase{"DuplicatedKey",
                     "laser-tap-progress 1\nUnlock_02=1\nUnlock_02=1002\n",
                     {{"Unlock_02", 1002}},
@@ -220,6 +225,10 @@ struct UnwritableCase {
     /// Permissions do not stop root.
     bool needsNonRoot;
 };
+
+void PrintTo(const UnwritableCase& unwritable, std::ostream* out) {
+    *out << unwritable.name;
+}
 
 class UnwritableDirectoryTest : public FileSettingsStoreTest,
                                 public testing::WithParamInterface<UnwritableCase> {};

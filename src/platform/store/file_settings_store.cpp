@@ -125,10 +125,10 @@ void FileSettingsStore::load() {
     damaged_ = true;
     std::string more;
     if (problems.size() > 1) {
-        more = " (and " + std::to_string(problems.size() - 1) + " more problems)";
+        more = " (problems in all: " + std::to_string(problems.size()) + ")";
     }
     engine::log(
-        "progress file \"%s\": %s%s; kept %zu readable keys, the rest count as absent; "
+        "progress file \"%s\": %s%s; readable keys kept: %zu, the rest count as absent; "
         "the file is kept aside before the next save",
         file_.c_str(), problems.front().c_str(), more.c_str(), values_.size());
 }
@@ -136,7 +136,8 @@ void FileSettingsStore::load() {
 void FileSettingsStore::save() {
     std::string error;
     if (!ensureDirectory(dataDir_, error)) {
-        reportOnce("directory", "cannot save progress: " + error + "; " + kSessionOnly);
+        reportOnce("directory", "cannot save progress in the data directory \"" +
+                                    dataDir_.string() + "\": " + error + "; " + kSessionOnly);
         return;
     }
     if (damaged_ && !keepDamagedFileAside()) {
@@ -153,11 +154,12 @@ void FileSettingsStore::save() {
 
 bool FileSettingsStore::keepDamagedFileAside() {
     const std::filesystem::path aside = unusedDamagedName(file_);
-    if (std::rename(file_.c_str(), aside.c_str()) == 0) {
+    const int error = std::rename(file_.c_str(), aside.c_str()) == 0 ? 0 : errno;
+    if (error == 0) {
         engine::log("damaged progress file kept as \"%s\"", aside.c_str());
-    } else if (errno != ENOENT) {
+    } else if (error != ENOENT) {
         reportOnce("aside", "cannot keep the damaged progress file \"" + file_.string() +
-                                "\" aside: " + std::strerror(errno) + "; " + kSessionOnly);
+                                "\" aside: " + std::strerror(error) + "; " + kSessionOnly);
         return false;
     }
     damaged_ = false;

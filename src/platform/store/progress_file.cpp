@@ -12,12 +12,16 @@ namespace {
 constexpr std::string_view kVersionPrefix = "laser-tap-progress ";
 constexpr int kVersion = 1;
 
-/// The whole of `text` as a decimal int: nullopt when it is not a number or does not fit.
 struct Number {
     std::optional<int> value;
     bool outOfRange = false;
 };
 
+std::string versionLine() {
+    return std::string(kVersionPrefix) + std::to_string(kVersion);
+}
+
+/// The whole of `text` as a decimal int; no value when it is not one or does not fit in 32 bits.
 Number parseNumber(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -25,7 +29,7 @@ Number parseNumber(std::string_view text) {
     if (error == std::errc::result_out_of_range) {
         return {std::nullopt, true};
     }
-    if (error != std::errc() || last != end || text.empty()) {
+    if (error != std::errc() || last != end) {
         return {};
     }
     return {value};
@@ -38,7 +42,7 @@ std::string lineProblem(std::size_t lineNumber, std::string_view what) {
 /// Reads the first line. True when it is a version line (valid or not), so that it is not data.
 bool readVersionLine(std::string_view line, std::vector<std::string>& problems) {
     if (!line.starts_with(kVersionPrefix)) {
-        problems.push_back("the first line is not \"" + std::string(kProgressVersionLine) + "\"");
+        problems.push_back("the first line is not \"" + versionLine() + "\"");
         return false;
     }
     const Number version = parseNumber(line.substr(kVersionPrefix.size()));
@@ -53,7 +57,7 @@ bool readVersionLine(std::string_view line, std::vector<std::string>& problems) 
 
 void readDataLine(std::string_view line, std::size_t lineNumber, ProgressContents& contents) {
     const std::size_t equals = line.find('=');
-    const std::string_view key = line.substr(0, std::min(equals, line.size()));
+    const std::string_view key = line.substr(0, equals);
     if (equals == std::string_view::npos || !isValidProgressKey(key)) {
         contents.problems.push_back(lineProblem(lineNumber, "is not KEY=VALUE"));
         return;
@@ -105,8 +109,7 @@ ProgressContents parseProgress(std::string_view text) {
 }
 
 std::string formatProgress(const std::map<std::string, int>& values) {
-    std::string text(kProgressVersionLine);
-    text += '\n';
+    std::string text = versionLine() + '\n';
     for (const auto& [key, value] : values) {
         text += key;
         text += '=';

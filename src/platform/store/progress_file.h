@@ -1,7 +1,8 @@
 #pragma once
 
-// The text of the progress file: a version line, then one "KEY=VALUE" line per key, each line
-// ending in '\n'. Keys are printable ASCII without '=' or spaces; values are signed 32-bit decimal.
+// The text of the progress file: the version line "laser-tap-progress 1", then one "KEY=VALUE" line
+// per key, each line ending in '\n'. Keys are printable ASCII without '=' or spaces; values are
+// signed 32-bit decimal.
 
 #include <map>
 #include <string>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-/// The first line of every progress file this game writes.
-inline constexpr std::string_view kProgressVersionLine = "laser-tap-progress 1";
 
 /// True for keys a progress file can hold: non-empty, printable ASCII, no '=' and no space.
 bool isValidProgressKey(std::string_view key);
