@@ -1,0 +1,131 @@
+// Frame cost of the home screen, and the time from launch to the first drawn frame.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/services.h"
+#include "platform/particles/plist_particle_source.h"
+#include "platform/sdl/sdl_font_source.h"
+#include "platform/sdl/sdl_picture_source.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "shell/app_delegate.h"
+#include "shell/globals.h"
+
+namespace {
+
+constexpr int kFrameWidth = 576;
+constexpr int kFrameHeight = 1024;
+
+class SilentAudio : public engine::AudioEngine {
+  public:
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    unsigned playEffect(const std::string&, bool, float, float, float) override { return 0; }
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
+};
+
+class MemoryStore : public engine::SettingsStore {
+  public:
+    int getIntegerForKey(const std::string& key, int fallback) override {
+        auto found = values_.find(key);
+        return found == values_.end() ? fallback : found->second;
+    }
+    void setIntegerForKey(const std::string& key, int value) override { values_[key] = value; }
+
+  private:
+    std::map<std::string, int> values_;
+};
+
+/// A launched game on real pictures, fonts and particles, drawing into a software frame.
+class LaunchedGame {
+  public:
+    LaunchedGame()
+        : pictures_(LASERTAP_ASSETS_DIR),
+          fonts_(LASERTAP_ASSETS_DIR),
+          particles_(LASERTAP_ASSETS_DIR, pictures_),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888)),
+          sdlRenderer_(SDL_CreateSoftwareRenderer(surface_)),
+          renderer_(sdlRenderer_) {
+        auto& director = engine::Director::instance();
+        director.reset();
+        resetGameGlobals();
+        director.setServices({&pictures_, &fonts_, &particles_, &audio_, &store_, nullptr, nullptr});
+        director.setView(std::make_unique<engine::View>(
+            "bench", engine::Size{kFrameWidth, kFrameHeight}));
+        app_.applicationDidFinishLaunching();
+    }
+    ~LaunchedGame() {
+        engine::Director::instance().reset();
+        engine::Director::instance().setServices({});
+        SDL_DestroyRenderer(sdlRenderer_);
+        SDL_FreeSurface(surface_);
+    }
+    LaunchedGame(const LaunchedGame&) = delete;
+    LaunchedGame& operator=(const LaunchedGame&) = delete;
+
+    void update() { engine::Director::instance().update(1.0f / 60); }
+    void draw() {
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer_);
+        engine::Director::instance().draw(renderer_);
+        SDL_RenderPresent(sdlRenderer_);
+    }
+
+  private:
+    platform::SdlPictureSource pictures_;
+    platform::SdlFontSource fonts_;
+    platform::PlistParticleSource particles_;
+    SilentAudio audio_;
+    MemoryStore store_;
+    AppDelegate app_;
+    SDL_Surface* surface_;
+    SDL_Renderer* sdlRenderer_;
+    platform::SdlRenderer renderer_;
+};
+
+/// One update of the idle home screen (actions, emitter, timers), past its intro.
+void BM_HomeScreenUpdate(benchmark::State& state) {
+    LaunchedGame game;
+    for (int i = 0; i < 120; ++i) {
+        game.update();
+    }
+    for (auto _ : state) {
+        game.update();
+    }
+}
+BENCHMARK(BM_HomeScreenUpdate);
+
+/// One update and one software-rendered draw of the home screen at 576 x 1024.
+void BM_HomeScreenFrame(benchmark::State& state) {
+    LaunchedGame game;
+    for (int i = 0; i < 120; ++i) {
+        game.update();
+    }
+    for (auto _ : state) {
+        game.update();
+        game.draw();
+    }
+}
+BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMillisecond);
+
+/// From a cold start (pictures, fonts and particles decoded anew) to the first drawn frame.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        LaunchedGame game;
+        game.update();
+        game.draw();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
