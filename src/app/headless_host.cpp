@@ -1,6 +1,8 @@
 #include "app/headless_host.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +24,8 @@ int runHeadless(const Options& options, const RunPaths& paths) {
         }
         file.open(options.script);
         if (!file.is_open()) {
-            std::fprintf(stderr, "laser-tap: cannot open script '%s'\n", options.script.c_str());
+            std::fprintf(stderr, "laser-tap: cannot open script '%s': %s\n",
+                         options.script.c_str(), std::strerror(errno));
             return 2;
         }
         script = &file;

@@ -65,20 +65,38 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool& vsync) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+/// SDL's video subsystem while it lives.
 class SdlVideo {
   public:
-    SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    SdlVideo() : initialised_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
     ~SdlVideo() {
-        if (ok_) {
+        if (initialised_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
-    bool ok() const { return ok_ && SDL_GetNumVideoDisplays() > 0; }
+
+    /// A display to open a window on. SDL falls back to drivers that draw nowhere when no window
+    /// system answers; those count only when SDL_VIDEODRIVER asks for them by name.
+    bool hasDisplay() const {
+        if (!initialised_) {
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool drawsNowhere = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                        SDL_strcmp(driver, "dummy") == 0);
+        if (drawsNowhere && (asked == nullptr || SDL_strcasestr(asked, driver) == nullptr)) {
+            SDL_SetError("no window system answered; only SDL's %s video driver is left",
+                         driver);
+            return false;
+        }
+        return SDL_GetNumVideoDisplays() > 0;
+    }
 
   private:
-    bool ok_;
+    bool initialised_;
 };
 
 /// Runs frames until the player leaves: fixed updates of the frame interval against the real
@@ -147,7 +165,7 @@ int runWindow(const Options& options, const RunPaths& paths) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SdlVideo video;
-    if (!video.ok()) {
+    if (!video.hasDisplay()) {
         return noDisplay();
     }
     const SDL_Point size = windowSize(options);

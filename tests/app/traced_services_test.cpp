@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/event_lines.h"
+#include "app/traced_audio.h"
+#include "app/traced_store.h"
+#include "support/fake_services.h"
+
+namespace {
+
+/// The event stream written into a temporary file, read back as lines.
+class CapturedLines {
+  public:
+    CapturedLines() : file_(std::tmpfile()), out(file_) {}
+    ~CapturedLines() { std::fclose(file_); }
+
+    std::vector<std::string> lines() const {
+        std::rewind(file_);
+        std::string text;
+        for (int c; (c = std::fgetc(file_)) != EOF;) {
+            text.push_back(static_cast<char>(c));
+        }
+        std::vector<std::string> result;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            result.push_back(line);
+        }
+        return result;
+    }
+
+  private:
+    std::FILE* file_;
+
+  public:
+    app::EventLines out;
+};
+
+using Music = app::TracedAudio::Music;
+
+TEST(TracedAudioTest, PrintsEachCallForwardsItAndTracksTheState) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::AudioEngine&)> calls;
+        std::vector<std::string> lines;
+        Music music;
+        bool effectsPaused;
+    };
+    const Case cases[] = {
+        {"nothing played", [](engine::AudioEngine&) {}, {}, Music::None, false},
+        {"pausing and resuming no music leaves none",
+         [](engine::AudioEngine& a) {
+             a.pauseBackgroundMusic();
+             a.resumeBackgroundMusic();
+         },
+         {"audio: pauseBackgroundMusic", "audio: resumeBackgroundMusic"},
+         Music::None,
+         false},
+        {"launch music",
+         [](engine::AudioEngine& a) { a.playBackgroundMusic("BGM.mp3", true); },
+         {"audio: playBackgroundMusic BGM.mp3 loop=1"},
+         Music::Playing,
+         false},
+        {"switched off",
+         [](engine::AudioEngine& a) {
+             a.playBackgroundMusic("BGM.mp3", true);
+             a.pauseAllEffects();
+             a.pauseBackgroundMusic();
+         },
+         {"audio: playBackgroundMusic BGM.mp3 loop=1", "audio: pauseAllEffects",
+          "audio: pauseBackgroundMusic"},
+         Music::Paused,
+         true},
+        {"off and on again",
+         [](engine::AudioEngine& a) {
+             a.playBackgroundMusic("BGM.mp3", false);
+             a.pauseBackgroundMusic();
+             a.pauseAllEffects();
+             a.resumeBackgroundMusic();
+             a.resumeAllEffects();
+         },
+         {"audio: playBackgroundMusic BGM.mp3 loop=0", "audio: pauseBackgroundMusic",
+          "audio: pauseAllEffects", "audio: resumeBackgroundMusic", "audio: resumeAllEffects"},
+         Music::Playing,
+         false},
+        {"effects with their arguments in shortest form",
+         [](engine::AudioEngine& a) {
+             a.playEffect("Click.mp3", false, 1.0f, 0.0f, 1.0f);
+             a.playEffect("Wrong_tap.wav", true, 1.1f, -0.25f, 0.3f);
+         },
+         {"audio: playEffect Click.mp3 loop=0 pitch=1 pan=0 gain=1",
+          "audio: playEffect Wrong_tap.wav loop=1 pitch=1.1 pan=-0.25 gain=0.3"},
+         Music::None,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLines captured;
+        testing_support::RecordingAudio inner;
+        app::TracedAudio audio(captured.out, &inner);
+        c.calls(audio);
+        EXPECT_EQ(captured.lines(), c.lines);
+        EXPECT_EQ(audio.music(), c.music);
+        EXPECT_EQ(audio.effectsPaused(), c.effectsPaused);
+        // The sound engine gets exactly the calls printed.
+        ASSERT_EQ(inner.calls.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ("audio: " + inner.calls[i], c.lines[i]);
+        }
+    }
+}
+
+TEST(TracedAudioTest, WorksWithoutASoundEngine) {
+    CapturedLines captured;
+    app::TracedAudio audio(captured.out, nullptr);
+    EXPECT_EQ(audio.playEffect("Tap_Sound.mp3", false, 1, 0, 1), 0u);
+    audio.playBackgroundMusic("BGM.mp3", true);
+    EXPECT_EQ(audio.music(), Music::Playing);
+    EXPECT_EQ(captured.lines().size(), 2u);
+    EXPECT_STREQ(app::musicWord(Music::None), "none");
+    EXPECT_STREQ(app::musicWord(Music::Playing), "playing");
+    EXPECT_STREQ(app::musicWord(Music::Paused), "paused");
+}
+
+TEST(TracedStoreTest, PrintsEveryWriteAndNoReadAndWritesThrough) {
+    CapturedLines captured;
+    testing_support::MemoryStore inner;
+    inner.values["Unlock_03"] = 7;
+    app::TracedStore store(captured.out, inner);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_03", 0), 7);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_04", -1), -1);
+    store.setIntegerForKey("Unlock_02", 1);
+    store.setIntegerForKey("Unlock_02", 1);
+    store.setIntegerForKey("Unlock_35", -20);
+    EXPECT_EQ(captured.lines(), (std::vector<std::string>{"store: set Unlock_02 1",
+                                                          "store: set Unlock_02 1",
+                                                          "store: set Unlock_35 -20"}));
+    EXPECT_EQ(inner.values["Unlock_02"], 1);
+    EXPECT_EQ(inner.values["Unlock_35"], -20);
+}
+
+}  // namespace

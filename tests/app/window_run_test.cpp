@@ -1,0 +1,181 @@
+// The windowed game on a virtual X display: it draws, and a click on the sound switch changes it.
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using app_test::ChildProcess;
+using app_test::TempDir;
+
+/// The program's path on PATH, or empty.
+std::string onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const auto candidate = std::filesystem::path(dir) / program;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+/// Pixels of a window grab, RGBA.
+struct Grab {
+    int width = 0, height = 0;
+    std::vector<Uint8> rgba;
+
+    static Grab load(const std::string& file) {
+        Grab grab;
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        SDL_Surface* surface =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        if (surface) {
+            grab.width = surface->w;
+            grab.height = surface->h;
+            const auto* pixels = static_cast<const Uint8*>(surface->pixels);
+            for (int y = 0; y < surface->h; ++y) {
+                grab.rgba.insert(grab.rgba.end(), pixels + y * surface->pitch,
+                                 pixels + y * surface->pitch + surface->w * 4);
+            }
+            SDL_FreeSurface(surface);
+        }
+        return grab;
+    }
+    /// Share of pixels in the box that are not near black.
+    double litShare(int x0, int y0, int x1, int y1) const {
+        int lit = 0, all = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Uint8* p = &rgba[(y * width + x) * 4];
+                lit += (p[0] | p[1] | p[2]) > 40 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? double(lit) / all : 0;
+    }
+    /// Pixels of the box that differ from `other`'s.
+    int differences(const Grab& other, int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = (y * width + x) * 4;
+                count += std::memcmp(&rgba[i], &other.rgba[i], 3) != 0 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+};
+
+class WindowRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xvfb_ = onPath("Xvfb");
+        xdotool_ = onPath("xdotool");
+        import_ = onPath("import");
+        if (xvfb_.empty() || xdotool_.empty() || import_.empty()) {
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import on PATH";
+        }
+        ASSERT_TRUE(server_.start({xvfb_, "-displayfd", "1", "-screen", "0", "800x1100x24",
+                                   "-nolisten", "tcp"}));
+        ASSERT_TRUE(server_.waitForOutput("\n", 20s)) << "Xvfb did not start: " << server_.err();
+        display_ = ":" + server_.out().substr(0, server_.out().find('\n'));
+    }
+
+    app_test::RunResult tool(const std::vector<std::string>& argv) {
+        return app_test::run(argv, {}, {{"DISPLAY", display_}}, 20s);
+    }
+
+    Grab grab(const std::string& window, const std::string& name) {
+        const std::string file = dir_.file(name);
+        const auto result = tool({import_, "-window", window, file});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return Grab::load(file);
+    }
+
+    TempDir dir_;
+    ChildProcess server_;
+    std::string xvfb_, xdotool_, import_, display_;
+};
+
+TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick) {
+    ChildProcess game;
+    ASSERT_TRUE(game.start({LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
+                           {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"}}));
+    ASSERT_TRUE(game.waitForOutput("audio: resumeBackgroundMusic\n", 20s)) << game.err();
+    const auto search = tool({xdotool_, "search", "--sync", "--name", "^laser-tap$"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const std::string window = search.out.substr(0, search.out.find('\n'));
+
+    // The home screen's buttons take a moment to slide in, in real time.
+    std::this_thread::sleep_for(2500ms);
+    const Grab before = grab(window, "before.png");
+    ASSERT_EQ(before.width, 576);
+    ASSERT_EQ(before.height, 1024);
+    EXPECT_GT(before.litShare(0, 0, 576, 1024), 0.5);
+
+    // The sound switch at design (70, 70) is window pixel (52.5, 954).
+    const auto click =
+        tool({xdotool_, "mousemove", "--window", window, "52", "954", "click", "1"});
+    ASSERT_EQ(click.status, 0) << click.err;
+    ASSERT_TRUE(game.waitForOutput("audio: pauseBackgroundMusic\n", 10s)) << game.out();
+    std::this_thread::sleep_for(300ms);
+    const Grab after = grab(window, "after.png");
+    ASSERT_EQ(after.width, 576);
+    EXPECT_GT(after.differences(before, 15, 904, 90, 1004), 200);
+
+    // Escape is the back key: the home screen hands it to the host, which quits.
+    const auto key = tool({xdotool_, "key", "Escape"});
+    ASSERT_EQ(key.status, 0) << key.err;
+    EXPECT_EQ(game.wait(20s), 0) << game.err();
+    EXPECT_NE(game.out().find("host: BackButtonClicked\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowNoDisplayTest, WithoutADisplayTheGameSaysSoInOneLineAndExitsWithOne) {
+    if (std::filesystem::exists("/dev/dri")) {
+        GTEST_SKIP() << "a direct-rendering device may serve as a display here";
+    }
+    TempDir dir;
+    const std::map<std::string, std::string> envs[] = {
+        // No window system at all: SDL's fallback drivers draw nowhere and do not count.
+        {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+         {"XDG_RUNTIME_DIR", ""}},
+        {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}},
+    };
+    for (const auto& env : envs) {
+        SCOPED_TRACE(env.at("SDL_VIDEODRIVER"));
+        const auto result =
+            app_test::run({LASERTAP_EXE, "--data-dir", dir.file("data")}, {}, env, 30s);
+        EXPECT_EQ(result.status, 1);
+        const auto at = result.err.find("laser-tap: no display available (");
+        ASSERT_NE(at, std::string::npos) << result.err;
+        const auto line = result.err.substr(at);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+        EXPECT_NE(line.find("--headless --script FILE"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+}  // namespace
