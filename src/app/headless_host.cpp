@@ -18,14 +18,13 @@ int runHeadless(const Options& options, const RunPaths& paths) {
     if (options.script != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "laser-tap: script '%s' is a directory\n",
-                         options.script.c_str());
+            std::fprintf(stderr, "laser-tap: script '%s' is a directory\n", options.script.c_str());
             return 2;
         }
         file.open(options.script);
         if (!file.is_open()) {
-            std::fprintf(stderr, "laser-tap: cannot open script '%s': %s\n",
-                         options.script.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "laser-tap: cannot open script '%s': %s\n", options.script.c_str(),
+                         std::strerror(errno));
             return 2;
         }
         script = &file;

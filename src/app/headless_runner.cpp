@@ -75,8 +75,9 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
             break;
         case Kind::Dump: {
             const DumpContext context{frame_, fps_, &session_.audio()};
-            out_.print("state: ", dumpState(context).dump(-1, ' ', false,
-                                                        nlohmann::ordered_json::error_handler_t::replace));
+            out_.print("state: ",
+                       dumpState(context).dump(-1, ' ', false,
+                                               nlohmann::ordered_json::error_handler_t::replace));
             break;
         }
         case Kind::Screenshot:

@@ -52,12 +52,11 @@ std::string apply(Options& options, const std::string& name, const std::string& 
         options.assetsDir = value;
     } else if (name == "--fps") {
         if (!parseInt(value, options.fps) || options.fps < 1 || options.fps > kMaxFps) {
-            return "--fps wants a whole number of frames per second, 1-" +
-                   std::to_string(kMaxFps) + ", not '" + value + "'";
+            return "--fps wants a whole number of frames per second, 1-" + std::to_string(kMaxFps) +
+                   ", not '" + value + "'";
         }
     } else if (name == "--level") {
-        if (!parseInt(value, options.level) || options.level < 1 ||
-            options.level > kLevelCount) {
+        if (!parseInt(value, options.level) || options.level < 1 || options.level > kLevelCount) {
             return "--level wants a level number 1-" + std::to_string(kLevelCount) + ", not '" +
                    value + "'";
         }

@@ -56,8 +56,8 @@ std::optional<double> parseDecimal(std::string_view text) {
         return std::nullopt;
     }
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::fixed);
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return std::nullopt;
     }
@@ -134,8 +134,10 @@ std::optional<ScriptLine> parseScriptLine(std::string_view text, std::string& er
         return ScriptLine{};
     }
     static const std::map<std::string_view, Kind, std::less<>> kPlain{
-        {"cancel", Kind::Cancel},         {"background", Kind::Background},
-        {"foreground", Kind::Foreground}, {"dump", Kind::Dump},
+        {"cancel", Kind::Cancel},
+        {"background", Kind::Background},
+        {"foreground", Kind::Foreground},
+        {"dump", Kind::Dump},
     };
     static const std::map<std::string_view, Kind, std::less<>> kPointed{
         {"down", Kind::Down}, {"move", Kind::Move}, {"up", Kind::Up}, {"tap", Kind::Tap}};

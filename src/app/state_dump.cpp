@@ -84,10 +84,9 @@ json nodeEntry(const engine::Node& node, const engine::Layer& layer, Scale scale
     const engine::Affine map = toLayer(*node.parent(), layer);
     const engine::Vec2 at = map.apply(node.position());
     const engine::Rect box = node.boundingBox();
-    const engine::Vec2 corners[] = {map.apply({box.minX(), box.minY()}),
-                                    map.apply({box.maxX(), box.minY()}),
-                                    map.apply({box.maxX(), box.maxY()}),
-                                    map.apply({box.minX(), box.maxY()})};
+    const engine::Vec2 corners[] = {
+        map.apply({box.minX(), box.minY()}), map.apply({box.maxX(), box.minY()}),
+        map.apply({box.maxX(), box.maxY()}), map.apply({box.minX(), box.maxY()})};
     engine::Vec2 low = corners[0], high = corners[0];
     for (const auto& corner : corners) {
         low = {std::fmin(low.x, corner.x), std::fmin(low.y, corner.y)};
@@ -116,8 +115,7 @@ json nodeEntry(const engine::Node& node, const engine::Layer& layer, Scale scale
 }
 
 /// Every named node below `node`, depth first, children in the order added.
-void collectNodes(const engine::Node& node, const engine::Layer& layer, Scale scale,
-                  json& nodes) {
+void collectNodes(const engine::Node& node, const engine::Layer& layer, Scale scale, json& nodes) {
     for (const auto& child : node.children()) {
         if (!child->name().empty()) {
             nodes.push_back(nodeEntry(*child, layer, scale));
@@ -139,8 +137,10 @@ nlohmann::ordered_json dumpState(const DumpContext& context) {
     // Microseconds are plenty, and keep 1/7 s from printing seventeen digits.
     const double seconds = static_cast<double>(context.frame) / context.fps;
     state["time"] = number(std::round(seconds * 1e6) / 1e6);
-    state["globals"] = {
-        {"MUSIC", MUSIC}, {"IMG_CHANGE", IMG_CHANGE}, {"LOAD_ADD", LOAD_ADD}, {"LOAD_ADD1", LOAD_ADD1}};
+    state["globals"] = {{"MUSIC", MUSIC},
+                        {"IMG_CHANGE", IMG_CHANGE},
+                        {"LOAD_ADD", LOAD_ADD},
+                        {"LOAD_ADD1", LOAD_ADD1}};
     state["scene"] = layer ? json(layer->className()) : json(nullptr);
     state["transition"] = director.isInTransition();
     state["visibleSize"] = {number(visible.width), number(visible.height)};

@@ -41,9 +41,9 @@ void StatsOverlay::draw(engine::Renderer& renderer, float frameHeight) {
     const auto h = static_cast<float>(text_->height);
     const float left = kMargin, bottom = frameHeight - kMargin;
     renderer.fillRect(0, bottom - h - kMargin, w + 2 * kMargin, h + 2 * kMargin, {0, 0, 0, 160});
-    const engine::Quad quad{{{left, bottom}, {left + w, bottom}, {left + w, bottom - h},
-                             {left, bottom - h}},
-                            {255, 255, 255, 255}};
+    const engine::Quad quad{
+        {{left, bottom}, {left + w, bottom}, {left + w, bottom - h}, {left, bottom - h}},
+        {255, 255, 255, 255}};
     renderer.drawQuads(*text_, &quad, 1, engine::BlendMode::Alpha);
 }
 

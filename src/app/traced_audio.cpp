@@ -44,8 +44,8 @@ void TracedAudio::resumeBackgroundMusic() {
 
 unsigned TracedAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                  float gain) {
-    out_.print(kPrefix, "playEffect " + file + " loop=" + flag(loop) + " pitch=" +
-                            floatText(pitch) + " pan=" + floatText(pan) +
+    out_.print(kPrefix, "playEffect " + file + " loop=" + flag(loop) +
+                            " pitch=" + floatText(pitch) + " pan=" + floatText(pan) +
                             " gain=" + floatText(gain));
     return inner_ ? inner_->playEffect(file, loop, pitch, pan, gain) : 0;
 }

@@ -54,8 +54,8 @@ SDL_Point windowSize(const Options& options) {
 /// Accelerated with vsync, else accelerated, else software; `vsync` tells which came.
 SDL_Renderer* createRenderer(SDL_Window* window, bool& vsync) {
     vsync = true;
-    if (SDL_Renderer* r = SDL_CreateRenderer(
-            window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+    if (SDL_Renderer* r =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
         return r;
     }
     vsync = false;
@@ -88,8 +88,7 @@ class SdlVideo {
         const bool drawsNowhere = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
                                                         SDL_strcmp(driver, "dummy") == 0);
         if (drawsNowhere && (asked == nullptr || SDL_strcasestr(asked, driver) == nullptr)) {
-            SDL_SetError("no window system answered; only SDL's %s video driver is left",
-                         driver);
+            SDL_SetError("no window system answered; only SDL's %s video driver is left", driver);
             return false;
         }
         return SDL_GetNumVideoDisplays() > 0;

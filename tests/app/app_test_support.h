@@ -35,8 +35,8 @@ class TempDir {
 /// `laser-tap --headless --script - --data-dir <dir>` plus `extra`, with `script` on stdin.
 inline RunResult playScript(const std::string& script, const TempDir& data,
                             const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv{LASERTAP_EXE, "--headless", "--script", "-", "--data-dir",
-                                  data.file("data")};
+    std::vector<std::string> argv{LASERTAP_EXE, "--headless", "--script",
+                                  "-",          "--data-dir", data.file("data")};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return run(argv, script);
 }

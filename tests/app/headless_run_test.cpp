@@ -36,7 +36,8 @@ TEST(HeadlessRunTest, LaunchStartsTheMusicBeforeTheHomeScreen) {
     EXPECT_EQ(lines[0], "audio: playBackgroundMusic BGM.mp3 loop=1");
     // The home screen, built after the music, re-applies the switch.
     EXPECT_GT(indexOf(lines, "audio: resumeAllEffects"), 0);
-    EXPECT_GT(indexOf(lines, "audio: resumeBackgroundMusic"), indexOf(lines, "audio: resumeAllEffects"));
+    EXPECT_GT(indexOf(lines, "audio: resumeBackgroundMusic"),
+              indexOf(lines, "audio: resumeAllEffects"));
     for (const auto& line : lines) {
         EXPECT_TRUE(line.rfind("audio: ", 0) == 0 || line.rfind("state: ", 0) == 0 ||
                     line.rfind("log: ", 0) == 0)
@@ -51,14 +52,15 @@ TEST(HeadlessRunTest, DumpDescribesTheHomeScreen) {
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 2u);
     const json& first = dumps[0];
-    for (const char* key : {"frame", "time", "globals", "scene", "transition", "visibleSize",
-                            "scaleX", "scaleY", "listenersPaused", "music", "effectsPaused",
-                            "fields", "nodes"}) {
+    for (const char* key :
+         {"frame", "time", "globals", "scene", "transition", "visibleSize", "scaleX", "scaleY",
+          "listenersPaused", "music", "effectsPaused", "fields", "nodes"}) {
         EXPECT_TRUE(first.contains(key)) << key;
     }
     EXPECT_EQ(first["frame"], 0);
     EXPECT_EQ(first["scene"], "HelloWorld");
-    EXPECT_EQ(first["globals"], json::parse(R"({"MUSIC":1,"IMG_CHANGE":0,"LOAD_ADD":0,"LOAD_ADD1":0})"));
+    EXPECT_EQ(first["globals"],
+              json::parse(R"({"MUSIC":1,"IMG_CHANGE":0,"LOAD_ADD":0,"LOAD_ADD1":0})"));
     EXPECT_EQ(first["visibleSize"], json::parse("[576,1024]"));
     EXPECT_EQ(first["scaleX"], 0.75);
     EXPECT_EQ(first["scaleY"], 1);
@@ -72,8 +74,8 @@ TEST(HeadlessRunTest, DumpDescribesTheHomeScreen) {
     ASSERT_TRUE(sound);
     EXPECT_EQ((*sound)["picture"], "sound_on.png");
     for (const auto& node : later["nodes"]) {
-        for (const char* key : {"name", "type", "x", "y", "bbox", "scale", "rotation", "opacity",
-                                "visible", "z"}) {
+        for (const char* key :
+             {"name", "type", "x", "y", "bbox", "scale", "rotation", "opacity", "visible", "z"}) {
             EXPECT_TRUE(node.contains(key)) << node["name"] << " " << key;
         }
         EXPECT_EQ(node["bbox"].size(), 4u);
@@ -92,7 +94,8 @@ TEST(HeadlessRunTest, TouchesAreWindowPixelsFromTheTopLeft) {
     EXPECT_EQ(dumps[0]["effectsPaused"], true);
     EXPECT_EQ((*findNode(dumps[0], "soundButton"))["picture"], "sound_off.png");
     const auto lines = result.lines();
-    EXPECT_LT(indexOf(lines, "audio: pauseAllEffects"), indexOf(lines, "audio: pauseBackgroundMusic"));
+    EXPECT_LT(indexOf(lines, "audio: pauseAllEffects"),
+              indexOf(lines, "audio: pauseBackgroundMusic"));
 }
 
 TEST(HeadlessRunTest, TheWindowSizeSetsTheVisibleSize) {
@@ -204,7 +207,8 @@ TEST(HeadlessRunTest, AScriptFileIsReadAndAMissingOneIsAnError) {
 TEST(HeadlessRunTest, ScreenshotWritesAPngOfTheWindowSize) {
     TempDir dir;
     const std::string shot = dir.file("home.png");
-    const auto result = playScript("wait 2\nscreenshot " + shot + "\n", dir, {"--window", "300x500"});
+    const auto result =
+        playScript("wait 2\nscreenshot " + shot + "\n", dir, {"--window", "300x500"});
     ASSERT_EQ(result.status, 0) << result.err;
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_TRUE(loaded) << IMG_GetError();
@@ -228,8 +232,7 @@ TEST(HeadlessRunTest, ScreenshotWritesAPngOfTheWindowSize) {
 
 TEST(HeadlessRunTest, AnUnwritableScreenshotStopsTheRun) {
     TempDir dir;
-    const auto result =
-        playScript("screenshot " + dir.file("no/such/dir/x.png") + "\ndump\n", dir);
+    const auto result = playScript("screenshot " + dir.file("no/such/dir/x.png") + "\ndump\n", dir);
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(contains(result.err, "line 1")) << result.err;
     EXPECT_TRUE(states(result).empty());

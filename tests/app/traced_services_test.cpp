@@ -136,9 +136,9 @@ TEST(TracedStoreTest, PrintsEveryWriteAndNoReadAndWritesThrough) {
     store.setIntegerForKey("Unlock_02", 1);
     store.setIntegerForKey("Unlock_02", 1);
     store.setIntegerForKey("Unlock_35", -20);
-    EXPECT_EQ(captured.lines(), (std::vector<std::string>{"store: set Unlock_02 1",
-                                                          "store: set Unlock_02 1",
-                                                          "store: set Unlock_35 -20"}));
+    EXPECT_EQ(captured.lines(),
+              (std::vector<std::string>{"store: set Unlock_02 1", "store: set Unlock_02 1",
+                                        "store: set Unlock_35 -20"}));
     EXPECT_EQ(inner.values["Unlock_02"], 1);
     EXPECT_EQ(inner.values["Unlock_35"], -20);
 }

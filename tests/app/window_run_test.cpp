@@ -93,8 +93,8 @@ class WindowRunTest : public ::testing::Test {
         if (xvfb_.empty() || xdotool_.empty() || import_.empty()) {
             GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import on PATH";
         }
-        ASSERT_TRUE(server_.start({xvfb_, "-displayfd", "1", "-screen", "0", "800x1100x24",
-                                   "-nolisten", "tcp"}));
+        ASSERT_TRUE(server_.start(
+            {xvfb_, "-displayfd", "1", "-screen", "0", "800x1100x24", "-nolisten", "tcp"}));
         ASSERT_TRUE(server_.waitForOutput("\n", 20s)) << "Xvfb did not start: " << server_.err();
         display_ = ":" + server_.out().substr(0, server_.out().find('\n'));
     }
@@ -117,9 +117,9 @@ class WindowRunTest : public ::testing::Test {
 
 TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick) {
     ChildProcess game;
-    ASSERT_TRUE(game.start({LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
-                           {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"},
-                            {"SDL_AUDIODRIVER", "dummy"}}));
+    ASSERT_TRUE(game.start(
+        {LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
+        {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}}));
     ASSERT_TRUE(game.waitForOutput("audio: resumeBackgroundMusic\n", 20s)) << game.err();
     const auto search = tool({xdotool_, "search", "--sync", "--name", "^laser-tap$"});
     ASSERT_EQ(search.status, 0) << search.err;
@@ -133,8 +133,7 @@ TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick)
     EXPECT_GT(before.litShare(0, 0, 576, 1024), 0.5);
 
     // The sound switch at design (70, 70) is window pixel (52.5, 954).
-    const auto click =
-        tool({xdotool_, "mousemove", "--window", window, "52", "954", "click", "1"});
+    const auto click = tool({xdotool_, "mousemove", "--window", window, "52", "954", "click", "1"});
     ASSERT_EQ(click.status, 0) << click.err;
     ASSERT_TRUE(game.waitForOutput("audio: pauseBackgroundMusic\n", 10s)) << game.out();
     std::this_thread::sleep_for(300ms);
@@ -160,7 +159,9 @@ TEST(WindowNoDisplayTest, WithoutADisplayTheGameSaysSoInOneLineAndExitsWithOne) 
     TempDir dir;
     const std::map<std::string, std::string> envs[] = {
         // No window system at all: SDL's fallback drivers draw nowhere and do not count.
-        {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+        {{"SDL_VIDEODRIVER", ""},
+         {"DISPLAY", ""},
+         {"WAYLAND_DISPLAY", ""},
          {"XDG_RUNTIME_DIR", ""}},
         {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}},
     };
