@@ -470,6 +470,7 @@ TEST(LevelsAcceptance, ReleasesFollowTheBoxOrderWithEachBoxsPictureLaneAndConsta
         {17, "313233231333", {}, {}},
         {18, "11111111111111111111", {}, {}},
         {24, "11112", {}, {}},
+        {25, "1111", {}, {}},
         {26, "11111111", leftRight, leftRight},
         {27, "1111111111", rightLeft, rightLeft},
         {28, "1111111111111", level28, level28},
@@ -630,6 +631,36 @@ TEST(LevelsAcceptance, AHitHidesAndCountsTheBoxAndTheBeamLastsOneTenthOfASecond)
         EXPECT_EQ(run.count(kMiss), 0);
         EXPECT_FALSE(hasNode(run.at(again + 3 * beam), "popupTitle"));
     }
+}
+
+TEST(LevelsAcceptance, ALevelIsWonByItsFlagsNotByTheCount) {
+    // Level 1 has five boxes: three hits on box 1 and two on box 2 count five but win nothing.
+    Script script;
+    script.tap(kTapFrame, kTapX, kTapY);
+    int last = 0;
+    for (const int k : {1, 2}) {
+        const int crossing = crossingFrame(1, k, kTapFrame, 60);
+        const std::vector<int> shots =
+            k == 1 ? std::vector<int>{crossing - 3, crossing + 3, crossing + 9}
+                   : std::vector<int>{crossing - 3, crossing + 3};
+        for (const int shot : shots) {
+            script.tap(shot, kShotX, kShotY);
+            last = shot;
+        }
+    }
+    script.dump(last + 20);
+    const GameRun run = play(script, last + 20, {.level = 1});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    EXPECT_EQ(run.count(kHit), 5);
+    EXPECT_EQ(run.count(kMiss), 0);
+    const json& state = run.at(last + 20);
+    EXPECT_EQ(state["fields"]["hitCount"], 5);
+    EXPECT_EQ(node(state, "hitCountLabel")["text"], "5");
+    EXPECT_EQ(node(state, "boxTotalLabel")["text"], "5");
+    EXPECT_EQ(state["fields"]["boxHit"], json::array({1, 1, 0, 0, 0}));
+    EXPECT_FALSE(hasNode(state, "popupTitle"));
+    EXPECT_FALSE(state["listenersPaused"]);
 }
 
 TEST(LevelsAcceptance, AMissPlaysTheMissSoundAndTheGameOverPopupFollowsATenthLater) {
