@@ -57,6 +57,25 @@ TEST_F(LevelAssets, EveryLevelIsWonByShootingEachBoxOnTheLine) {
     }
 }
 
+// Level 18's stream is dense enough that two boxes in a row touch the line together for a moment;
+// a shot then takes the lower-numbered one and leaves the other in play.
+TEST_F(LevelAssets, Level18LetsTwoBoxesShareTheLineAndTheShotTakesTheLowerOne) {
+    LevelScene* level = start(18);
+    ASSERT_NE(level, nullptr);
+    tapCentre();
+    const engine::Rect zone = level->hitLine->boundingBox();
+    auto inZone = [&](int k) { return zone.intersectsRect(level->boxes[k]->boundingBox()); };
+    for (int frame = 0; frame < 10 * 60 && !(inZone(1) && inZone(2)); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(inZone(1) && inZone(2)) << "boxes 1 and 2 never share the line";
+    tapCentre();
+    EXPECT_EQ(level->boxHit[1], 1);
+    EXPECT_EQ(level->boxHit[2], 0);
+    EXPECT_TRUE(level->boxes[2]->isVisible());
+    EXPECT_EQ(level->popupTitle, nullptr);
+}
+
 TEST_F(LevelAssets, PopupButtonsLieApartOnScreen) {
     for (bool complete : {true, false}) {
         SCOPED_TRACE(complete ? "level complete" : "game over");

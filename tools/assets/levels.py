@@ -137,7 +137,9 @@ BOX_SIZES = {
     15: [(80, 100)],
     16: [(72, 72), (88, 88)],
     17: [(64, 64), (80, 80), (72, 72)],
-    18: [(46, 44)],
+    # Level 18's boxes are as tall as its 64-unit gap allows, so that two boxes in a row can both
+    # touch the line for a moment (a shot then takes the lower-numbered one).
+    18: [(50, 54)],
     19: [(80, 100)],
     20: [(72, 72), (84, 84)],
     21: [(64, 64)],
