@@ -73,6 +73,8 @@ class SdlVideo {
         if (initialised_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        // Also lets go of what SDL's helpers (the desktop bus among them) still hold.
+        SDL_Quit();
     }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
@@ -137,7 +139,9 @@ void loop(GameSession& session, SDL_Window* window, SDL_Renderer* sdlRenderer, b
                 lag -= step;
             }
         }
-        stats.countFrame(elapsed);
+        if (director.isDisplayStats()) {
+            stats.countFrame(elapsed);
+        }
 
         SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
         SDL_RenderClear(sdlRenderer);

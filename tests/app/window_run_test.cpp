@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -116,10 +117,18 @@ class WindowRunTest : public ::testing::Test {
 };
 
 TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick) {
+    // SDL's X11 video backend leaves a few allocations behind at exit (in libraries it has
+    // unloaded by then, so they cannot be suppressed by name). Under the leak checker they are
+    // reported without failing the exit status; a leak through the game's own code still fails
+    // the test below.
+    const std::string suppressions = dir_.file("lsan.supp");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     ChildProcess game;
-    ASSERT_TRUE(game.start(
-        {LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
-        {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}}));
+    ASSERT_TRUE(game.start({LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
+                           {{"DISPLAY", display_},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"LSAN_OPTIONS", "exitcode=0:suppressions=" + suppressions}}));
     ASSERT_TRUE(game.waitForOutput("audio: resumeBackgroundMusic\n", 20s)) << game.err();
     const auto search = tool({xdotool_, "search", "--sync", "--name", "^laser-tap$"});
     ASSERT_EQ(search.status, 0) << search.err;
@@ -146,6 +155,7 @@ TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick)
     ASSERT_EQ(key.status, 0) << key.err;
     EXPECT_EQ(game.wait(20s), 0) << game.err();
     EXPECT_NE(game.out().find("host: BackButtonClicked\n"), std::string::npos);
+    EXPECT_EQ(game.err().find(LASERTAP_SOURCE_DIR "/src/"), std::string::npos) << game.err();
 }
 
 }  // namespace
