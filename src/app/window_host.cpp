@@ -114,8 +114,10 @@ void loop(GameSession& session, SDL_Window* window, SDL_Renderer* sdlRenderer, b
 
     while (!input.quitRequested() && !session.quitRequested()) {
         SDL_Event event;
+        // In the background nothing moves: wait for events instead of redrawing at full rate.
         const bool minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (minimized && SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) {
+        if ((minimized || input.inBackground()) &&
+            SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) {
             input.handle(event);
         }
         while (!input.quitRequested() && !session.quitRequested() && SDL_PollEvent(&event)) {
