@@ -35,4 +35,22 @@ class Layer : public Node {
     virtual std::vector<Field> fields() const { return {}; }
 };
 
+/// A screen's factory: constructs T and runs its set-up (`bool init()`); null when that fails.
+template <class T>
+std::unique_ptr<T> createLayer() {
+    auto layer = std::make_unique<T>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+/// A new scene holding a freshly built screen of class T as its only child.
+template <class T>
+std::unique_ptr<Scene> createSceneWith() {
+    auto scene = Scene::create();
+    scene->addChild(createLayer<T>());
+    return scene;
+}
+
 }  // namespace engine

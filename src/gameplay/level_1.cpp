@@ -72,11 +72,11 @@ constexpr LevelGroup kGroup{kRows, &Level_1::createScene, &Level_2::createScene}
 Level_1::Level_1() : LevelScene(kGroup) {}
 
 std::unique_ptr<Level_1> Level_1::create() {
-    return createLevelLayer<Level_1>();
+    return engine::createLayer<Level_1>();
 }
 
 std::unique_ptr<engine::Scene> Level_1::createScene() {
-    return createLevelScene<Level_1>();
+    return engine::createSceneWith<Level_1>();
 }
 
 std::span<const LevelRow> Level_1::rows() {

@@ -69,11 +69,11 @@ constexpr LevelGroup kGroup{kRows, &Level_2::createScene, &Level_3::createScene}
 Level_2::Level_2() : LevelScene(kGroup) {}
 
 std::unique_ptr<Level_2> Level_2::create() {
-    return createLevelLayer<Level_2>();
+    return engine::createLayer<Level_2>();
 }
 
 std::unique_ptr<engine::Scene> Level_2::createScene() {
-    return createLevelScene<Level_2>();
+    return engine::createSceneWith<Level_2>();
 }
 
 std::span<const LevelRow> Level_2::rows() {

@@ -66,11 +66,11 @@ constexpr LevelGroup kGroup{kRows, &Level_3::createScene, &Level_4::createScene}
 Level_3::Level_3() : LevelScene(kGroup) {}
 
 std::unique_ptr<Level_3> Level_3::create() {
-    return createLevelLayer<Level_3>();
+    return engine::createLayer<Level_3>();
 }
 
 std::unique_ptr<engine::Scene> Level_3::createScene() {
-    return createLevelScene<Level_3>();
+    return engine::createSceneWith<Level_3>();
 }
 
 std::span<const LevelRow> Level_3::rows() {

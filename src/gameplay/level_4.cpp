@@ -42,11 +42,11 @@ constexpr LevelGroup kGroup{kRows, &Level_4::createScene, nullptr};
 Level_4::Level_4() : LevelScene(kGroup) {}
 
 std::unique_ptr<Level_4> Level_4::create() {
-    return createLevelLayer<Level_4>();
+    return engine::createLayer<Level_4>();
 }
 
 std::unique_ptr<engine::Scene> Level_4::createScene() {
-    return createLevelScene<Level_4>();
+    return engine::createSceneWith<Level_4>();
 }
 
 std::span<const LevelRow> Level_4::rows() {

@@ -128,21 +128,3 @@ class LevelScene : public engine::Layer {
     /// Row of the level being played; null when IMG_CHANGE is not a level of this group.
     const LevelRow* row_ = nullptr;
 };
-
-/// The shared factory of the four group classes: null when the set-up fails.
-template <class T>
-std::unique_ptr<T> createLevelLayer() {
-    auto layer = std::make_unique<T>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
-}
-
-/// A new scene holding a freshly built layer of class T.
-template <class T>
-std::unique_ptr<engine::Scene> createLevelScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(createLevelLayer<T>());
-    return scene;
-}

@@ -37,17 +37,11 @@ void breathe(engine::Node* node, const menus::DesignScale& scale, float half) {
 }  // namespace
 
 std::unique_ptr<HelloWorld> HelloWorld::create() {
-    auto layer = std::make_unique<HelloWorld>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::createLayer<HelloWorld>();
 }
 
 std::unique_ptr<engine::Scene> HelloWorld::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return engine::createSceneWith<HelloWorld>();
 }
 
 HelloWorld::~HelloWorld() = default;

@@ -55,17 +55,11 @@ std::unique_ptr<engine::Scene> levelScene(int level) {
 }  // namespace
 
 std::unique_ptr<Level_Screen> Level_Screen::create() {
-    auto layer = std::make_unique<Level_Screen>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::createLayer<Level_Screen>();
 }
 
 std::unique_ptr<engine::Scene> Level_Screen::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return engine::createSceneWith<Level_Screen>();
 }
 
 Level_Screen::~Level_Screen() = default;
