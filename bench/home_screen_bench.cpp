@@ -57,9 +57,10 @@ class LaunchedGame {
         auto& director = engine::Director::instance();
         director.reset();
         resetGameGlobals();
-        director.setServices({&pictures_, &fonts_, &particles_, &audio_, &store_, nullptr, nullptr});
-        director.setView(std::make_unique<engine::View>(
-            "bench", engine::Size{kFrameWidth, kFrameHeight}));
+        director.setServices(
+            {&pictures_, &fonts_, &particles_, &audio_, &store_, nullptr, nullptr});
+        director.setView(
+            std::make_unique<engine::View>("bench", engine::Size{kFrameWidth, kFrameHeight}));
         app_.applicationDidFinishLaunching();
     }
     ~LaunchedGame() {

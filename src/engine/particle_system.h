@@ -13,7 +13,7 @@ namespace engine {
 /// A particle emitter. Particles live in the emitter's parent's coordinates (they stay where they
 /// were emitted when the emitter moves). The simulation allocates nothing once its pool is full.
 class ParticleSystem : public Node {
-public:
+  public:
     /// Null, after the particle source's log line, when the description cannot be loaded.
     static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
     /// `config` must not be null. The same config and seed give the same particles.
@@ -31,7 +31,7 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
 
-private:
+  private:
     struct Particle;
     /// Starts one particle at `point` (the parent's coordinates).
     void emit(Vec2 point);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Interfaces of the services the engine and the game stand on. The platform layer implements them
-// (SDL2 pictures, fonts, drawing and sound; the file-backed store; the host-method table); tests use
-// recording fakes.
+// (SDL2 pictures, fonts, drawing and sound; the file-backed store; the host-method table); tests
+// use recording fakes.
 
 #include <cstddef>
 #include <memory>
@@ -17,7 +17,7 @@ namespace engine {
 
 /// A decoded picture. Its pixels live in the platform's subclass; the engine only needs the size.
 class Picture {
-public:
+  public:
     virtual ~Picture() = default;
     /// File name (or a key for pictures made from memory or text).
     std::string name;
@@ -30,7 +30,7 @@ using PicturePtr = std::shared_ptr<const Picture>;
 
 /// Finds pictures by asset file name. Each file is decoded once and cached.
 class PictureSource {
-public:
+  public:
     virtual ~PictureSource() = default;
     /// Null, after one log line, when the file is missing or cannot be decoded.
     virtual PicturePtr picture(const std::string& file) = 0;
@@ -41,7 +41,7 @@ public:
 
 /// An opened TrueType font at one size.
 class Font {
-public:
+  public:
     virtual ~Font() = default;
     std::string file;
     int size = 0;
@@ -50,7 +50,7 @@ public:
 using FontPtr = std::shared_ptr<const Font>;
 
 class FontSource {
-public:
+  public:
     virtual ~FontSource() = default;
     /// Null, after one log line, when the font file is missing or broken.
     virtual FontPtr font(const std::string& file, int size) = 0;
@@ -69,7 +69,7 @@ struct Quad {
 
 /// Draws into the current frame. The host clears, presents and takes screenshots.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void drawQuads(const Picture& picture, const Quad* quads, std::size_t count,
                            BlendMode blend) = 0;
@@ -79,7 +79,7 @@ public:
 
 /// The process-wide audio engine.
 class AudioEngine {
-public:
+  public:
     virtual ~AudioEngine() = default;
     virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
     virtual void pauseBackgroundMusic() = 0;
@@ -93,7 +93,7 @@ public:
 
 /// Key-value integers that outlive the process; every set is durable without a flush.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual int getIntegerForKey(const std::string& key, int defaultValue) = 0;
     virtual void setIntegerForKey(const std::string& key, int value) = 0;
@@ -101,7 +101,7 @@ public:
 
 /// Receives every formatted log line (no trailing newline).
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(std::string_view line) = 0;
 };
@@ -115,9 +115,10 @@ struct StaticMethodInfo {
 
 /// The host's static methods: on a phone reached through the JNI, on the desktop a table.
 class HostMethods {
-public:
+  public:
     virtual ~HostMethods() = default;
-    /// Finds `classPath`.`method` with the JNI `signature`; false when the class or method is absent.
+    /// Finds `classPath`.`method` with the JNI `signature`; false when the class or method is
+    /// absent.
     virtual bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath,
                                      const char* method, const char* signature) = 0;
     virtual void callStaticVoidMethod(const StaticMethodInfo& info) = 0;
@@ -130,7 +131,7 @@ struct ParticleConfig;
 /// Reads particle descriptions (property-list files) into a config; null after one log line when
 /// the file is missing or malformed.
 class ParticleSource {
-public:
+  public:
     virtual ~ParticleSource() = default;
     virtual std::shared_ptr<const ParticleConfig> particles(const std::string& file) = 0;
 };

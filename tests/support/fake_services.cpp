@@ -72,16 +72,24 @@ engine::PicturePtr FakeFonts::renderText(const engine::Font& font, const std::st
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
     calls.push_back("playBackgroundMusic " + file + " loop=" + (loop ? "1" : "0"));
 }
-void RecordingAudio::pauseBackgroundMusic() { calls.emplace_back("pauseBackgroundMusic"); }
-void RecordingAudio::resumeBackgroundMusic() { calls.emplace_back("resumeBackgroundMusic"); }
+void RecordingAudio::pauseBackgroundMusic() {
+    calls.emplace_back("pauseBackgroundMusic");
+}
+void RecordingAudio::resumeBackgroundMusic() {
+    calls.emplace_back("resumeBackgroundMusic");
+}
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                     float gain) {
-    calls.push_back("playEffect " + file + " loop=" + (loop ? "1" : "0") + " pitch=" +
-                    number(pitch) + " pan=" + number(pan) + " gain=" + number(gain));
+    calls.push_back("playEffect " + file + " loop=" + (loop ? "1" : "0") +
+                    " pitch=" + number(pitch) + " pan=" + number(pan) + " gain=" + number(gain));
     return static_cast<unsigned>(calls.size());
 }
-void RecordingAudio::pauseAllEffects() { calls.emplace_back("pauseAllEffects"); }
-void RecordingAudio::resumeAllEffects() { calls.emplace_back("resumeAllEffects"); }
+void RecordingAudio::pauseAllEffects() {
+    calls.emplace_back("pauseAllEffects");
+}
+void RecordingAudio::resumeAllEffects() {
+    calls.emplace_back("resumeAllEffects");
+}
 
 int MemoryStore::getIntegerForKey(const std::string& key, int defaultValue) {
     auto found = values.find(key);
@@ -100,8 +108,8 @@ bool RecordingHost::getStaticMethodInfo(engine::StaticMethodInfo& info, const ch
     }
     info.env = this;
     info.classRef = this;
-    info.methodId = const_cast<char*>(
-        std::find(available.begin(), available.end(), method)->c_str());
+    info.methodId =
+        const_cast<char*>(std::find(available.begin(), available.end(), method)->c_str());
     ++liveClassRefs;
     return true;
 }
@@ -110,7 +118,9 @@ void RecordingHost::callStaticVoidMethod(const engine::StaticMethodInfo& info) {
     calls.emplace_back(static_cast<const char*>(info.methodId));
 }
 
-void RecordingHost::deleteLocalRef(const engine::StaticMethodInfo& /*info*/) { --liveClassRefs; }
+void RecordingHost::deleteLocalRef(const engine::StaticMethodInfo& /*info*/) {
+    --liveClassRefs;
+}
 
 std::shared_ptr<const engine::ParticleConfig> FakeParticles::particles(const std::string& file) {
     if (listed(missing, file)) {

@@ -16,7 +16,7 @@ namespace testing_support {
 
 /// Pictures of a chosen size (100 x 100 unless set); files listed in `missing` fail.
 class FakePictures : public engine::PictureSource {
-public:
+  public:
     std::map<std::string, engine::Size> sizes;
     std::vector<std::string> missing;
     engine::PicturePtr picture(const std::string& file) override;
@@ -26,7 +26,7 @@ public:
 
 /// Text pictures 20 units wide per character and `size` high.
 class FakeFonts : public engine::FontSource {
-public:
+  public:
     std::vector<std::string> missing;
     int renderCount = 0;
     engine::FontPtr font(const std::string& file, int size) override;
@@ -37,7 +37,7 @@ public:
 /// Records every audio call as one line in the runner's format, e.g.
 /// "playEffect Click.mp3 loop=0 pitch=1 pan=0 gain=1".
 class RecordingAudio : public engine::AudioEngine {
-public:
+  public:
     std::vector<std::string> calls;
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void pauseBackgroundMusic() override;
@@ -49,7 +49,7 @@ public:
 };
 
 class MemoryStore : public engine::SettingsStore {
-public:
+  public:
     std::map<std::string, int> values;
     std::vector<std::string> writes;  // "KEY VALUE"
     int getIntegerForKey(const std::string& key, int defaultValue) override;
@@ -57,14 +57,14 @@ public:
 };
 
 class RecordingLog : public engine::LogSink {
-public:
+  public:
     std::vector<std::string> lines;
     void write(std::string_view line) override { lines.emplace_back(line); }
 };
 
 /// Host methods by name; `calls` records each method called.
 class RecordingHost : public engine::HostMethods {
-public:
+  public:
     std::vector<std::string> available{"showInterstitial", "BackButtonClicked"};
     std::vector<std::string> calls;
     int liveClassRefs = 0;
@@ -76,14 +76,14 @@ public:
 
 /// Particle descriptions that always load (an empty emitter), unless listed in `missing`.
 class FakeParticles : public engine::ParticleSource {
-public:
+  public:
     std::vector<std::string> missing;
     std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
 };
 
 /// All fakes, installed into the scene runner; the runner is reset before and after.
 class FakeServices {
-public:
+  public:
     FakePictures pictures;
     FakeFonts fonts;
     FakeParticles particles;

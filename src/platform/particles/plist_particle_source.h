@@ -14,13 +14,13 @@ namespace platform {
 /// picture file it names, looked up beside the description. Loaded configs are cached by file name;
 /// a file that fails is logged (one line) each time it is asked for.
 class PlistParticleSource : public engine::ParticleSource {
-public:
+  public:
     /// `pictures` must outlive this source.
     PlistParticleSource(std::string assetsDir, engine::PictureSource& pictures);
 
     std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
 
-private:
+  private:
     std::shared_ptr<const engine::ParticleConfig> load(const std::string& file);
 
     std::string assetsDir_;
