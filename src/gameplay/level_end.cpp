@@ -77,17 +77,17 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
 
     // Buttons and the menu keep their pictures' size.
     std::vector<std::unique_ptr<engine::MenuItemImage>> items;
-    for (const PopupButton& spec : buttons) {
-        auto callback = spec.callback;
+    for (const PopupButton& button : buttons) {
+        auto callback = button.callback;
         auto item = engine::MenuItemImage::create(
-            spec.picture, spec.picture,
+            button.picture, button.picture,
             [this, callback](engine::Node* sender) { (this->*callback)(sender); });
         if (!item) {
             continue;
         }
-        item->setName(spec.name);
-        item->setPosition(toScreen(spec.x, kPopupButtonStartY));
-        this->*spec.field = item.get();
+        item->setName(button.name);
+        item->setPosition(toScreen(button.x, kPopupButtonStartY));
+        this->*button.field = item.get();
         items.push_back(std::move(item));
     }
     auto menu = engine::Menu::createWithItems(std::move(items));
@@ -104,8 +104,8 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
         }
     };
     dropIn(popupTitle, kCentre.x, titleTargetY);
-    for (const PopupButton& spec : buttons) {
-        dropIn(this->*spec.field, spec.x, spec.targetY);
+    for (const PopupButton& button : buttons) {
+        dropIn(this->*button.field, button.x, button.targetY);
     }
 
     engine::Director::instance().eventDispatcher().pauseEventListenersForTarget(this);
