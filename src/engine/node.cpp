@@ -90,17 +90,20 @@ void Node::attachChild(std::unique_ptr<Node> child, int zOrder) {
     child->parent_ = this;
     child->zOrder_ = zOrder;
     children_.push_back(std::move(child));
+    drawOrderStale_ = true;
 }
 
-std::vector<Node*> Node::childrenInDrawOrder() const {
-    std::vector<Node*> order;
-    order.reserve(children_.size());
-    for (const auto& child : children_) {
-        order.push_back(child.get());
+const std::vector<Node*>& Node::childrenInDrawOrder() const {
+    if (drawOrderStale_) {
+        drawOrder_.clear();
+        for (const auto& child : children_) {
+            drawOrder_.push_back(child.get());
+        }
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                         [](const Node* l, const Node* r) { return l->zOrder_ < r->zOrder_; });
+        drawOrderStale_ = false;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Node* l, const Node* r) { return l->zOrder_ < r->zOrder_; });
-    return order;
+    return drawOrder_;
 }
 
 void Node::runAction(std::unique_ptr<Action> action) {

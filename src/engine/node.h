@@ -79,7 +79,9 @@ class Node {
     /// Children in the order added.
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     /// Children sorted by z-order, ties in the order added.
-    std::vector<Node*> childrenInDrawOrder() const;
+    /// Children sorted by z-order, ties in the order added. Kept between calls and rebuilt only
+    /// after a child is added, so drawing a frame allocates nothing.
+    const std::vector<Node*>& childrenInDrawOrder() const;
 
     /// Starts `action` beside those already running; it reads its start state now.
     void runAction(std::unique_ptr<Action> action);
@@ -135,6 +137,8 @@ class Node {
     int zOrder_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
+    mutable std::vector<Node*> drawOrder_;
+    mutable bool drawOrderStale_ = false;
     std::vector<std::unique_ptr<Action>> actions_;
     std::vector<std::unique_ptr<Timer>> timers_;
     /// Nesting depth of stepTimers; finished timers are removed only at depth 0.

@@ -29,16 +29,7 @@ void visit(const Node& node, Renderer& renderer, const Affine& parentToFrame, fl
     }
     const Affine toFrame = parentToFrame.then(node.nodeToParentTransform());
     const float opacity = parentOpacity * static_cast<float>(node.opacity()) / 255;
-    const auto& children = node.children();
-    // Children are usually added in z order already; then no sorted copy is needed.
-    const bool sorted =
-        std::is_sorted(children.begin(), children.end(),
-                       [](const auto& l, const auto& r) { return l->zOrder() < r->zOrder(); });
-    if (sorted) {
-        drawInOrder(node, renderer, toFrame, opacity, children);
-    } else {
-        drawInOrder(node, renderer, toFrame, opacity, node.childrenInDrawOrder());
-    }
+    drawInOrder(node, renderer, toFrame, opacity, node.childrenInDrawOrder());
 }
 
 }  // namespace engine

@@ -123,6 +123,12 @@ TEST(NodeTransformTest, ChildrenDrawByZOrderWithTiesInTheOrderAdded) {
     EXPECT_EQ(parent.children()[2].get(), added[2]) << "children() keeps the order added";
     EXPECT_EQ(parent.addChild(std::unique_ptr<Node>()), nullptr);
     EXPECT_EQ(parent.children().size(), 6u);
+
+    // A child added after the order was last asked for takes its place in it.
+    Node* late = parent.addChild(std::make_unique<Node>(), 0);
+    const std::vector<Node*> withLate = {added[1], added[4], added[3], late,
+                                         added[0], added[2], added[5]};
+    EXPECT_EQ(parent.childrenInDrawOrder(), withLate);
 }
 
 }  // namespace

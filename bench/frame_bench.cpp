@@ -1,20 +1,43 @@
-// Frame cost of the home screen, and the time from launch to the first drawn frame.
+// Frame cost of the home screen and of a level in play (time and heap allocations per frame), and
+// the time from launch to the first drawn frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/director.h"
 #include "engine/services.h"
+#include "gameplay/level_scenes.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/sdl/sdl_font_source.h"
 #include "platform/sdl/sdl_picture_source.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "shell/app_delegate.h"
 #include "shell/globals.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -43,6 +66,11 @@ class MemoryStore : public engine::SettingsStore {
     std::map<std::string, int> values_;
 };
 
+class SilentLog : public engine::LogSink {
+  public:
+    void write(std::string_view) override {}
+};
+
 /// A launched game on real pictures, fonts and particles, drawing into a software frame.
 class LaunchedGame {
   public:
@@ -57,8 +85,7 @@ class LaunchedGame {
         auto& director = engine::Director::instance();
         director.reset();
         resetGameGlobals();
-        director.setServices(
-            {&pictures_, &fonts_, &particles_, &audio_, &store_, nullptr, nullptr});
+        director.setServices({&pictures_, &fonts_, &particles_, &audio_, &store_, &log_, nullptr});
         director.setView(
             std::make_unique<engine::View>("bench", engine::Size{kFrameWidth, kFrameHeight}));
         app_.applicationDidFinishLaunching();
@@ -86,6 +113,7 @@ class LaunchedGame {
     platform::PlistParticleSource particles_;
     SilentAudio audio_;
     MemoryStore store_;
+    SilentLog log_;
     AppDelegate app_;
     SDL_Surface* surface_;
     SDL_Renderer* sdlRenderer_;
@@ -104,18 +132,43 @@ void BM_HomeScreenUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeScreenUpdate);
 
-/// One update and one software-rendered draw of the home screen at 576 x 1024.
-void BM_HomeScreenFrame(benchmark::State& state) {
-    LaunchedGame game;
-    for (int i = 0; i < 120; ++i) {
+/// Runs `frames` updates and draws, then measures whole frames with their heap allocations.
+void measureFrames(benchmark::State& state, LaunchedGame& game, int warmUpFrames) {
+    for (int i = 0; i < warmUpFrames; ++i) {
         game.update();
+        game.draw();
     }
+    const long before = allocations;
     for (auto _ : state) {
         game.update();
         game.draw();
     }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations - before),
+                                                        benchmark::Counter::kAvgIterations);
+}
+
+/// One update and one software-rendered draw of the home screen at 576 x 1024.
+void BM_HomeScreenFrame(benchmark::State& state) {
+    LaunchedGame game;
+    measureFrames(state, game, 120);
 }
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMillisecond);
+
+/// A frame of level 5 (13 boxes rising) with the release timer running, nothing shot.
+void BM_LevelFrame(benchmark::State& state) {
+    LaunchedGame game;
+    IMG_CHANGE = 5;
+    auto& director = engine::Director::instance();
+    director.replaceScene(createSceneForLevel(5), 0.5f);
+    for (int i = 0; i < 40; ++i) {
+        game.update();
+    }
+    // The start tap on the tap-to-play picture at the centre of the 576 x 1024 frame.
+    director.touchBegan(0, {kFrameWidth / 2.0f, kFrameHeight / 2.0f});
+    director.touchEnded(0, {kFrameWidth / 2.0f, kFrameHeight / 2.0f});
+    measureFrames(state, game, 600);
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 
 /// From a cold start (pictures, fonts and particles decoded anew) to the first drawn frame.
 void BM_StartToFirstFrame(benchmark::State& state) {
