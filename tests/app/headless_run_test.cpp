@@ -13,6 +13,7 @@
 namespace {
 
 using app_test::findNode;
+using app_test::Grab;
 using app_test::playScript;
 using app_test::states;
 using app_test::TempDir;
@@ -29,7 +30,7 @@ std::ptrdiff_t indexOf(const std::vector<std::string>& lines, const std::string&
 
 TEST(HeadlessRunTest, LaunchStartsTheMusicBeforeTheHomeScreen) {
     TempDir dir;
-    const auto result = playScript("dump\n", dir);
+    const auto result = playScript("dump\n", dir.file("data"));
     ASSERT_EQ(result.status, 0) << result.err;
     const auto lines = result.lines();
     ASSERT_GE(lines.size(), 4u);
@@ -47,7 +48,7 @@ TEST(HeadlessRunTest, LaunchStartsTheMusicBeforeTheHomeScreen) {
 
 TEST(HeadlessRunTest, DumpDescribesTheHomeScreen) {
     TempDir dir;
-    const auto result = playScript("dump\nwait 2\ndump\n", dir);
+    const auto result = playScript("dump\nwait 2\ndump\n", dir.file("data"));
     ASSERT_EQ(result.status, 0) << result.err;
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 2u);
@@ -85,7 +86,7 @@ TEST(HeadlessRunTest, DumpDescribesTheHomeScreen) {
 TEST(HeadlessRunTest, TouchesAreWindowPixelsFromTheTopLeft) {
     TempDir dir;
     // The sound switch sits at design (70, 70): window pixel (52.5, 1024 - 70).
-    const auto result = playScript("wait 2\ntap 52.5 954\ndump\n", dir);
+    const auto result = playScript("wait 2\ntap 52.5 954\ndump\n", dir.file("data"));
     ASSERT_EQ(result.status, 0) << result.err;
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 1u);
@@ -100,7 +101,7 @@ TEST(HeadlessRunTest, TouchesAreWindowPixelsFromTheTopLeft) {
 
 TEST(HeadlessRunTest, TheWindowSizeSetsTheVisibleSize) {
     TempDir dir;
-    const auto result = playScript("dump\n", dir, {"--window", "768x1024"});
+    const auto result = playScript("dump\n", dir.file("data"), {"--window", "768x1024"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 1u);
@@ -113,7 +114,7 @@ TEST(HeadlessRunTest, FramesAdvanceTheClockOnlyInTheForeground) {
     const auto result = playScript(
         "wait 0.5\ndump\nframes 3\ntap 1 1\ndump\nbackground\nwait 1\nframes 5\ntap 1 1\ndump\n"
         "foreground\nwait 0.1\ndump\n",
-        dir, {"--fps", "30"});
+        dir.file("data"), {"--fps", "30"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 4u);
@@ -133,7 +134,7 @@ TEST(HeadlessRunTest, FramesAdvanceTheClockOnlyInTheForeground) {
 
 TEST(HeadlessRunTest, LevelOptionOpensTheLevelUnderAFadeWithoutTouchingTheStore) {
     TempDir dir;
-    const auto result = playScript("dump\nwait 0.5\ndump\n", dir, {"--level", "12"});
+    const auto result = playScript("dump\nwait 0.5\ndump\n", dir.file("data"), {"--level", "12"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto dumps = states(result);
     ASSERT_EQ(dumps.size(), 2u);
@@ -148,7 +149,7 @@ TEST(HeadlessRunTest, LevelOptionOpensTheLevelUnderAFadeWithoutTouchingTheStore)
 
 TEST(HeadlessRunTest, BackKeyOnTheHomeScreenEndsTheRunThere) {
     TempDir dir;
-    const auto result = playScript("wait 1\nkey back\ndump\nbogus line\n", dir);
+    const auto result = playScript("wait 1\nkey back\ndump\nbogus line\n", dir.file("data"));
     EXPECT_EQ(result.status, 0) << result.err;
     const auto lines = result.lines();
     ASSERT_FALSE(lines.empty());
@@ -159,7 +160,8 @@ TEST(HeadlessRunTest, BackKeyOnTheHomeScreenEndsTheRunThere) {
 
 TEST(HeadlessRunTest, OtherKeysDoNotReachTheHost) {
     TempDir dir;
-    const auto result = playScript("wait 1\nkey escape\nkey space\nkey AC Back\ndump\n", dir);
+    const auto result =
+        playScript("wait 1\nkey escape\nkey space\nkey AC Back\ndump\n", dir.file("data"));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(contains(result.out, "host: "));
     EXPECT_EQ(states(result).size(), 1u);
@@ -179,7 +181,7 @@ TEST(HeadlessRunTest, ABadLineStopsTheRunNamingTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         TempDir dir;
-        const auto result = playScript(c.script, dir);
+        const auto result = playScript(c.script, dir.file("data"));
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(contains(result.err, c.where)) << result.err;
         // The lines before it ran; the ones after did not.
@@ -208,31 +210,20 @@ TEST(HeadlessRunTest, ScreenshotWritesAPngOfTheWindowSize) {
     TempDir dir;
     const std::string shot = dir.file("home.png");
     const auto result =
-        playScript("wait 2\nscreenshot " + shot + "\n", dir, {"--window", "300x500"});
+        playScript("wait 2\nscreenshot " + shot + "\n", dir.file("data"), {"--window", "300x500"});
     ASSERT_EQ(result.status, 0) << result.err;
-    SDL_Surface* loaded = IMG_Load(shot.c_str());
-    ASSERT_TRUE(loaded) << IMG_GetError();
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->w, 300);
-    EXPECT_EQ(picture->h, 500);
-    int lit = 0;
-    const auto* pixels = static_cast<const Uint8*>(picture->pixels);
-    for (int y = 0; y < picture->h; ++y) {
-        for (int x = 0; x < picture->w; ++x) {
-            const Uint8* p = pixels + y * picture->pitch + x * 4;
-            lit += (p[0] | p[1] | p[2]) > 40 ? 1 : 0;
-        }
-    }
-    SDL_FreeSurface(picture);
+    const Grab picture = Grab::load(shot);
+    ASSERT_FALSE(picture.rgba.empty()) << IMG_GetError();
+    EXPECT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.height, 500);
     // The home screen's background covers the frame.
-    EXPECT_GT(lit, 300 * 500 / 2);
+    EXPECT_GT(picture.litShare(0, 0, picture.width, picture.height), 0.5);
 }
 
 TEST(HeadlessRunTest, AnUnwritableScreenshotStopsTheRun) {
     TempDir dir;
-    const auto result = playScript("screenshot " + dir.file("no/such/dir/x.png") + "\ndump\n", dir);
+    const auto result =
+        playScript("screenshot " + dir.file("no/such/dir/x.png") + "\ndump\n", dir.file("data"));
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(contains(result.err, "line 1")) << result.err;
     EXPECT_TRUE(states(result).empty());

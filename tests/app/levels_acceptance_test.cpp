@@ -4,56 +4,33 @@
 // shots and judging, the end-of-level popups, navigation, the back key and ad pacing.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
+
 namespace {
 
+using app_test::findNode;
+using app_test::GameRun;
+using app_test::kClick;
+using app_test::screenCentreX;
+using app_test::TempDir;
 using nlohmann::json;
 
 constexpr double kTolerance = 1e-3;
 /// Design y of the laser line.
 constexpr double kLineY = 512;
 
-const std::string kClick = "audio: playEffect Click.mp3 loop=0 pitch=1 pan=0 gain=1";
 const std::string kHit = "audio: playEffect Tap_Sound.mp3 loop=0 pitch=1 pan=0 gain=1";
 const std::string kMiss = "audio: playEffect Wrong_tap.wav loop=0 pitch=1 pan=0 gain=1";
 const std::string kAd = "host: showInterstitial";
-
-/// A data directory of its own for each run, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "levels-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 /// A script on the simulated clock: each line is delivered after `frame` frames have run, lines of
 /// the same frame in the order they were added.
@@ -87,7 +64,6 @@ class Script {
         runTo(end);
         return text;
     }
-    int last() const { return lines_.empty() ? 0 : lines_.rbegin()->first; }
 
   private:
     std::multimap<int, std::string> lines_;
@@ -100,100 +76,27 @@ struct Options {
     std::string dataDir{};
 };
 
-/// What one run printed. `before[i]` holds the non-state lines printed between `states[i - 1]` and
-/// `states[i]`; `before.back()` what came after the last dump.
-struct GameRun {
-    int status = -1;
-    std::vector<json> states;
-    std::vector<std::vector<std::string>> before{1};
-    std::string err;
-
-    /// The `nth` state dumped at `frame`; throws when there is none, so a case fails clearly.
-    const json& at(int frame, int nth = 0) const {
-        for (const json& state : states) {
-            if (state["frame"] == frame && nth-- == 0) {
-                return state;
-            }
-        }
-        throw std::out_of_range("no dump at frame " + std::to_string(frame));
-    }
-    /// The lines printed between the `nth` dump at `from` and the next dump.
-    const std::vector<std::string>& after(int from, int nth = 0) const {
-        const json& state = at(from, nth);
-        return before[static_cast<std::size_t>(&state - states.data()) + 1];
-    }
-    std::vector<std::string> events() const {
-        std::vector<std::string> all;
-        for (const auto& part : before) {
-            all.insert(all.end(), part.begin(), part.end());
-        }
-        return all;
-    }
-    long count(const std::string& line) const {
-        const auto all = events();
-        return std::count(all.begin(), all.end(), line);
-    }
-};
-
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
 /// Runs the game headless with a dummy video and audio driver; a run that hangs is killed.
 GameRun play(const Script& script, int end, const Options& options) {
     TempDir own;
-    const std::string dataDir = options.dataDir.empty() ? own.path() : options.dataDir;
-    const std::string scriptFile = own.path() + "/script.txt";
-    const std::string errFile = own.path() + "/stderr.txt";
-    std::ofstream(scriptFile) << script.text(end);
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " +
-                          quoted(LASERTAP_EXE) + " --headless --script " + quoted(scriptFile) +
-                          " --data-dir " + quoted(dataDir) + " --fps " +
-                          std::to_string(options.fps) + " --window " +
-                          std::to_string(options.width) + "x1024";
+    std::vector<std::string> args = {"--fps", std::to_string(options.fps), "--window",
+                                     std::to_string(options.width) + "x1024"};
     if (options.level > 0) {
-        command += " --level " + std::to_string(options.level);
+        args.insert(args.end(), {"--level", std::to_string(options.level)});
     }
-    command += " 2>" + quoted(errFile);
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::string text;
-    std::array<char, 65536> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        text.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("state: ")) {
-            run.states.push_back(json::parse(line.substr(7)));
-            run.before.emplace_back();
-        } else {
-            run.before.back().push_back(line);
-        }
-    }
-    std::ifstream errIn(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(errIn), {});
-    return run;
+    const std::string dataDir = options.dataDir.empty() ? own.path().string() : options.dataDir;
+    return GameRun::of(app_test::playScript(script.text(end), dataDir, args));
 }
 
 const json& node(const json& state, const std::string& name) {
-    for (const json& entry : state["nodes"]) {
-        if (entry["name"] == name) {
-            return entry;
-        }
+    if (const json* found = findNode(state, name)) {
+        return *found;
     }
     throw std::out_of_range("no node " + name + " at frame " + state["frame"].dump());
 }
 
 bool hasNode(const json& state, const std::string& name) {
-    const auto& nodes = state["nodes"];
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [&](const json& n) { return n["name"] == name; });
+    return findNode(state, name) != nullptr;
 }
 
 std::string box(int k) {
@@ -203,11 +106,6 @@ std::string box(int k) {
 void expectAt(const json& entry, double x, double y) {
     EXPECT_NEAR(entry["x"].get<double>(), x, kTolerance) << entry["name"];
     EXPECT_NEAR(entry["y"].get<double>(), y, kTolerance) << entry["name"];
-}
-
-/// Horizontal centre of a node's bounding box, in window pixels.
-double screenCentreX(const json& entry) {
-    return (entry["bbox"][0].get<double>() + entry["bbox"][2].get<double>()) / 2;
 }
 
 // The level rows, as the game's design gives them.
@@ -894,12 +792,12 @@ TEST(LevelsAcceptance, AnUnlockRecordedByNextIsSeenByTheLevelSelectOfALaterRun) 
     Script win;
     const int press = addWin(win, 9, kTapFrame) + 6 + 31;
     win.tap(press, kNext.x, kNext.y);
-    ASSERT_EQ(play(win, press + 40, {.level = 9, .dataDir = data.path()}).status, 0);
+    ASSERT_EQ(play(win, press + 40, {.level = 9, .dataDir = data.path().string()}).status, 0);
 
     // The back key of a level opens the level select screen, which reads the store.
     Script look;
     look.at(kTapFrame, "key back").dump(kTapFrame + 31);
-    const GameRun run = play(look, kTapFrame + 31, {.level = 1, .dataDir = data.path()});
+    const GameRun run = play(look, kTapFrame + 31, {.level = 1, .dataDir = data.path().string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const json& screen = run.at(kTapFrame + 31);
     ASSERT_EQ(screen["scene"], "Level_Screen");

@@ -2,102 +2,25 @@
 // and the level select screen, as a player and a QA script see them (output lines and state dumps).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "app_test_support.h"
 
 namespace {
 
+using app_test::GameRun;
+using app_test::kClick;
+using app_test::TempDir;
 using nlohmann::json;
 
 constexpr float kDesignHeight = 1024;
 constexpr double kTolerance = 1e-3;
-
-/// A data directory of its own for each test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "menus-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-/// What one run printed. `segments[i]` holds the non-state lines printed before `states[i]` (since
-/// the dump before it); the last segment holds what came after the last dump.
-struct GameRun {
-    int status = -1;
-    std::vector<json> states;
-    std::vector<std::vector<std::string>> segments{1};
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-/// Runs the game headless on `script` with a dummy video and audio driver; a run that hangs is
-/// killed after a minute.
-GameRun runGame(const std::string& script, const std::string& dataDir,
-                const std::vector<std::string>& options) {
-    GameRun run;
-    const std::string scriptFile = dataDir + "/script.txt";
-    const std::string errFile = dataDir + "/stderr.txt";
-    std::ofstream(scriptFile) << script;
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " +
-                          quoted(LASERTAP_EXE) + " --headless --script " + quoted(scriptFile) +
-                          " --data-dir " + quoted(dataDir);
-    for (const auto& option : options) {
-        command += " " + quoted(option);
-    }
-    command += " 2>" + quoted(errFile);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::string text;
-    std::array<char, 65536> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        text.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("state: ")) {
-            run.states.push_back(json::parse(line.substr(7)));
-            run.segments.emplace_back();
-        } else {
-            run.segments.back().push_back(line);
-        }
-    }
-    std::ifstream errIn(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(errIn), {});
-    return run;
-}
 
 /// A window size; converts design points to the window pixels a script touches.
 struct Screen {
@@ -136,7 +59,6 @@ const std::vector<std::string> kLaunchLines = {
     "audio: resumeAllEffects",
     "audio: resumeBackgroundMusic",
 };
-const std::string kClick = "audio: playEffect Click.mp3 loop=0 pitch=1 pan=0 gain=1";
 const std::string kPauseEffects = "audio: pauseAllEffects";
 const std::string kPauseMusic = "audio: pauseBackgroundMusic";
 const std::string kResumeEffects = "audio: resumeAllEffects";
@@ -163,10 +85,8 @@ enum Place : int { On = 0, Left = -768, Right = 768, SentBack = 1000 };
 
 const json& node(const json& state, const std::string& name) {
     static const json missing;
-    for (const auto& entry : state.at("nodes")) {
-        if (entry.at("name") == name) {
-            return entry;
-        }
+    if (const json* found = app_test::findNode(state, name)) {
+        return *found;
     }
     ADD_FAILURE() << "no node " << name << " on " << state.at("scene");
     return missing;
@@ -193,7 +113,7 @@ class MenusAcceptance : public ::testing::Test {
                  std::vector<std::string> options = {}) {
         options.push_back("--window");
         options.push_back(screen.window());
-        GameRun result = runGame(script, data_.path(), options);
+        GameRun result = GameRun::of(app_test::playScript(script, data_.path().string(), options));
         EXPECT_EQ(result.status, 0) << result.err;
         return result;
     }
@@ -266,10 +186,8 @@ TEST_F(MenusAcceptance, LaunchStartsTheMusicAndTheHomeScreenComesToRestAfterOneS
             }
             expectDesignScale(entry, screen, want.scale, want.scale);
             // The box is centred on the design point times the screen's factors.
-            const json& box = entry.at("bbox");
-            EXPECT_NEAR((box[0].get<double>() + box[2].get<double>()) / 2, want.x * screen.scaleX,
-                        kTolerance);
-            EXPECT_NEAR((box[1].get<double>() + box[3].get<double>()) / 2, want.y, kTolerance);
+            EXPECT_NEAR(app_test::screenCentreX(entry), want.x * screen.scaleX, kTolerance);
+            EXPECT_NEAR(app_test::screenCentreY(entry), want.y, kTolerance);
         }
     }
 }
@@ -511,8 +429,7 @@ TEST_F(MenusAcceptance, TheLevelSelectScreenOpensOnPageZeroWithTheOtherPagesPark
             EXPECT_EQ(entry.at("picture"), picture);
             EXPECT_NEAR(entry.at("x").get<double>(), x, kTolerance);
             EXPECT_NEAR(entry.at("y").get<double>(), slot.y, kTolerance);
-            EXPECT_NEAR((entry.at("bbox")[0].get<double>() + entry.at("bbox")[2].get<double>()) / 2,
-                        x * screen.scaleX, kTolerance);
+            EXPECT_NEAR(app_test::screenCentreX(entry), x * screen.scaleX, kTolerance);
             EXPECT_EQ(entry.at("z"), 0);
             EXPECT_EQ(entry.at("opacity"), level == 1 ? 255 : 151);
             expectDesignScale(entry, screen, 1, 1);

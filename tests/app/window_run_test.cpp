@@ -1,6 +1,5 @@
 // The windowed game on a virtual X display: it draws, and a click on the sound switch changes it.
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using app_test::ChildProcess;
+using app_test::Grab;
 using app_test::TempDir;
 
 /// The program's path on PATH, or empty.
@@ -36,54 +35,6 @@ std::string onPath(const std::string& program) {
     }
     return {};
 }
-
-/// Pixels of a window grab, RGBA.
-struct Grab {
-    int width = 0, height = 0;
-    std::vector<Uint8> rgba;
-
-    static Grab load(const std::string& file) {
-        Grab grab;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        SDL_Surface* surface =
-            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        SDL_FreeSurface(loaded);
-        if (surface) {
-            grab.width = surface->w;
-            grab.height = surface->h;
-            const auto* pixels = static_cast<const Uint8*>(surface->pixels);
-            for (int y = 0; y < surface->h; ++y) {
-                grab.rgba.insert(grab.rgba.end(), pixels + y * surface->pitch,
-                                 pixels + y * surface->pitch + surface->w * 4);
-            }
-            SDL_FreeSurface(surface);
-        }
-        return grab;
-    }
-    /// Share of pixels in the box that are not near black.
-    double litShare(int x0, int y0, int x1, int y1) const {
-        int lit = 0, all = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const Uint8* p = &rgba[(y * width + x) * 4];
-                lit += (p[0] | p[1] | p[2]) > 40 ? 1 : 0;
-                ++all;
-            }
-        }
-        return all ? double(lit) / all : 0;
-    }
-    /// Pixels of the box that differ from `other`'s.
-    int differences(const Grab& other, int x0, int y0, int x1, int y1) const {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const std::size_t i = (y * width + x) * 4;
-                count += std::memcmp(&rgba[i], &other.rgba[i], 3) != 0 ? 1 : 0;
-            }
-        }
-        return count;
-    }
-};
 
 class WindowRunTest : public ::testing::Test {
   protected:
