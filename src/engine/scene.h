@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/events.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -33,6 +34,20 @@ class Layer : public Node {
     virtual const char* className() const { return "Layer"; }
     /// The screen's plain fields by their names.
     virtual std::vector<Field> fields() const { return {}; }
+
+    /// Callbacks of the screen's own listeners (attached by listenForTouches / listenForKeys).
+    virtual bool onTouchBegan(const Touch& /*touch*/) { return true; }
+    virtual void onTouchMoved(const Touch& /*touch*/) {}
+    virtual void onTouchEnded(const Touch& /*touch*/) {}
+    virtual void onTouchCancelled(const Touch& /*touch*/) {}
+    virtual void onKeyReleased(int /*keyCode*/) {}
+
+  protected:
+    /// Attaches a keyboard listener to this layer whose key releases go to onKeyReleased().
+    void listenForKeys();
+    /// Attaches a one-by-one touch listener to this layer, not swallowing touches, whose callbacks
+    /// are the onTouch methods.
+    void listenForTouches();
 };
 
 /// A screen's factory: constructs T and runs its set-up (`bool init()`); null when that fails.

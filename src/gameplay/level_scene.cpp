@@ -28,10 +28,7 @@ bool LevelScene::init() {
     isStarted = false;
     isFiring = 0;
 
-    auto& dispatcher = engine::Director::instance().eventDispatcher();
-    auto keys = std::make_unique<engine::KeyboardListener>();
-    keys->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    dispatcher.addKeyboardListener(std::move(keys), this);
+    listenForKeys();
 
     row_ = findRow(group_.rows, IMG_CHANGE);
     nextBox = 0;
@@ -45,13 +42,7 @@ bool LevelScene::init() {
     }
     boxHit.fill(0);
 
-    auto touches = std::make_unique<engine::TouchListener>();
-    touches->swallowTouches = false;
-    touches->onTouchBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-    touches->onTouchMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
-    touches->onTouchEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-    touches->onTouchCancelled = [this](const engine::Touch& touch) { onTouchCancelled(touch); };
-    dispatcher.addTouchListener(std::move(touches), this);
+    listenForTouches();
 
     visibleSize = engine::Director::instance().visibleSize();
     scaleX = visibleSize.width / kDesignWidth;

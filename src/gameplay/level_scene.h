@@ -52,11 +52,11 @@ class LevelScene : public engine::Layer {
     void goHome(engine::Node* sender);
     void goNext(engine::Node* sender);
 
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
-    void onTouchEnded(const engine::Touch& touch);
-    void onTouchCancelled(const engine::Touch& touch);
-    void onKeyReleased(int keyCode);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onTouchCancelled(const engine::Touch& touch) override;
+    void onKeyReleased(int keyCode) override;
 
     /// Latest touch, layer coordinates.
     engine::Vec2 touchPoint;

@@ -47,10 +47,7 @@ std::unique_ptr<engine::Scene> HelloWorld::createScene() {
 HelloWorld::~HelloWorld() = default;
 
 bool HelloWorld::init() {
-    auto& dispatcher = engine::Director::instance().eventDispatcher();
-    auto keys = std::make_unique<engine::KeyboardListener>();
-    keys->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    dispatcher.addKeyboardListener(std::move(keys), this);
+    listenForKeys();
 
     visibleSize = engine::Director::instance().visibleSize();
     scaleX = visibleSize.width / menus::kDesignWidth;
@@ -84,12 +81,7 @@ bool HelloWorld::init() {
     sound::applySwitch();
     glideTo(soundButton, scale.at(70, 70));
 
-    auto touches = std::make_unique<engine::TouchListener>();
-    touches->swallowTouches = false;
-    touches->onTouchBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-    touches->onTouchMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
-    touches->onTouchEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-    dispatcher.addTouchListener(std::move(touches), this);
+    listenForTouches();
     return true;
 }
 

@@ -21,12 +21,12 @@ class HelloWorld : public engine::Layer {
     /// the listeners; false when the layer cannot be set up.
     bool init();
     /// Accepts every touch.
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
     /// Play button, then (independently) the sound switch, by the touch's end position.
-    void onTouchEnded(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch) override;
     /// The back key goes to the host.
-    void onKeyReleased(int keyCode);
+    void onKeyReleased(int keyCode) override;
 
     /// Flips the sound switch and its picture; no click.
     void SoundBtnClicked();

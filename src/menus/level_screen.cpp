@@ -65,22 +65,14 @@ std::unique_ptr<engine::Scene> Level_Screen::createScene() {
 Level_Screen::~Level_Screen() = default;
 
 bool Level_Screen::init() {
-    auto& dispatcher = engine::Director::instance().eventDispatcher();
-    auto keys = std::make_unique<engine::KeyboardListener>();
-    keys->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    dispatcher.addKeyboardListener(std::move(keys), this);
+    listenForKeys();
 
     visibleSize = engine::Director::instance().visibleSize();
     scaleX = visibleSize.width / menus::kDesignWidth;
     scaleY = visibleSize.height / menus::kDesignHeight;
     const menus::DesignScale scale{scaleX, scaleY};
 
-    auto touches = std::make_unique<engine::TouchListener>();
-    touches->swallowTouches = false;
-    touches->onTouchBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-    touches->onTouchMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
-    touches->onTouchEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-    dispatcher.addTouchListener(std::move(touches), this);
+    listenForTouches();
 
     background = menus::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
     homeButton = menus::addSprite(*this, "home.png", "homeButton", scale.at(70, 880), scale, 0);

@@ -25,12 +25,12 @@ class Level_Screen : public engine::Layer {
     /// Attaches the listeners, places the buttons (page 0 on screen, pages 1-3 parked right) and
     /// reads the unlock keys once; false when the layer cannot be set up.
     bool init();
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
     /// Home, next, back, then every level button, all against the same end position.
-    void onTouchEnded(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch) override;
     /// The back key returns home.
-    void onKeyReleased(int keyCode);
+    void onKeyReleased(int keyCode) override;
 
     /// The click, under the sound switch.
     void ClickSound_1();
