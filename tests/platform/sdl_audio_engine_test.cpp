@@ -26,14 +26,15 @@ constexpr std::size_t kWindowFrames = 4096;
 
 /// A 16-bit stereo PCM WAV file of `frames` frames; `sample(frame, channel)` gives each value.
 std::vector<unsigned char> wavFile(int frames, const std::function<int16_t(int, int)>& sample) {
+    const uint32_t dataBytes = static_cast<uint32_t>(frames) * kFrameBytes;
     std::vector<unsigned char> bytes;
+    bytes.reserve(44 + dataBytes);
     auto put = [&bytes](uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
             bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
         }
     };
     auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-    const uint32_t dataBytes = static_cast<uint32_t>(frames) * kFrameBytes;
     tag("RIFF");
     put(36 + dataBytes, 4);
     tag("WAVE");
