@@ -64,20 +64,30 @@ bool LevelScene::onTouchBegan(const engine::Touch& touch) {
 }
 
 void LevelScene::judgeShot() {
+    bool repeat = false;
     if (hitLine) {
         const engine::Rect zone = hitLine->boundingBox();
-        // Hidden boxes still passing through the zone are found too.
         for (int k = 1; k <= boxTotal; ++k) {
             engine::Sprite* box = boxes[k];
-            if (box && zone.intersectsRect(box->boundingBox())) {
-                ShowParticle();
-                boxHit[k] = 1;
-                box->setVisible(false);
-                scheduleOnce(
-                    "BoxPlus", [this](float dt) { BoxPlus(dt); }, 0);
-                return;
+            if (!box || !zone.intersectsRect(box->boundingBox())) {
+                continue;
             }
+            // A box already hit, still passing hidden through the zone, is not counted again.
+            if (boxHit[k] == 1) {
+                repeat = true;
+                continue;
+            }
+            ShowParticle();
+            boxHit[k] = 1;
+            box->setVisible(false);
+            scheduleOnce(
+                "BoxPlus", [this](float dt) { BoxPlus(dt); }, 0);
+            return;
         }
+    }
+    if (repeat) {
+        ShowParticle();
+        return;
     }
     WrongSound();
     scheduleOnce(

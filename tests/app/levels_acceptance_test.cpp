@@ -492,7 +492,7 @@ TEST(LevelsAcceptance, AHitHidesAndCountsTheBoxAndTheBeamLastsOneTenthOfASecond)
         // A touch while the shot lasts is ignored.
         script.dump(shot + 2).tap(shot + 2, kShotX, kShotY).dump(shot + 2);
         script.dump(shot + beam - 1);
-        // The hit box, hidden, still overlaps the zone: the next shot counts it again.
+        // The hit box, hidden, still overlaps the zone: the next shot sounds but counts nothing.
         script.dump(again).tap(again, kShotX, kShotY).dump(again).dump(again + 1);
         script.dump(again + 3 * beam);
         const GameRun run = play(script, again + 3 * beam, {.level = 1, .fps = fps});
@@ -522,43 +522,41 @@ TEST(LevelsAcceptance, AHitHidesAndCountsTheBoxAndTheBeamLastsOneTenthOfASecond)
         EXPECT_TRUE(node(ended, "idleLine")["visible"]);
 
         EXPECT_EQ(run.after(again), std::vector<std::string>{kHit});
-        const json& counted = run.at(again + 1);
-        EXPECT_EQ(counted["fields"]["hitCount"], 2);
-        EXPECT_EQ(counted["fields"]["boxHit"], json::array({1, 0, 0, 0, 0}));
-        EXPECT_EQ(node(counted, "hitCountLabel")["text"], "2");
+        const json& repeated = run.at(again + 1);
+        EXPECT_EQ(repeated["fields"]["hitCount"], 1);
+        EXPECT_EQ(repeated["fields"]["boxHit"], json::array({1, 0, 0, 0, 0}));
+        EXPECT_EQ(node(repeated, "hitCountLabel")["text"], "1");
         EXPECT_EQ(run.count(kMiss), 0);
         EXPECT_FALSE(hasNode(run.at(again + 3 * beam), "popupTitle"));
     }
 }
 
-TEST(LevelsAcceptance, ALevelIsWonByItsFlagsNotByTheCount) {
-    // Level 1 has five boxes: three hits on box 1 and two on box 2 count five but win nothing.
+TEST(LevelsAcceptance, DoubleTappingEveryBoxOfLevel1CountsEachBoxOnce) {
+    // Two shots per box, 6 frames apart while it is in the zone; the second finds it hidden.
     Script script;
     script.tap(kTapFrame, kTapX, kTapY);
     int last = 0;
-    for (const int k : {1, 2}) {
+    for (int k = 1; k <= row(1).boxTotal; ++k) {
         const int crossing = crossingFrame(1, k, kTapFrame, 60);
-        const std::vector<int> shots =
-            k == 1 ? std::vector<int>{crossing - 3, crossing + 3, crossing + 9}
-                   : std::vector<int>{crossing - 3, crossing + 3};
-        for (const int shot : shots) {
-            script.tap(shot, kShotX, kShotY);
-            last = shot;
-        }
+        script.tap(crossing - 3, kShotX, kShotY).tap(crossing + 3, kShotX, kShotY);
+        last = crossing + 3;
     }
-    script.dump(last + 20);
+    script.dump(last - 7).dump(last + 20);
     const GameRun run = play(script, last + 20, {.level = 1});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    EXPECT_EQ(run.count(kHit), 5);
+    // Four boxes twice; the last tap meets the popup opened by the fifth box's first shot.
+    EXPECT_EQ(run.count(kHit), 9);
     EXPECT_EQ(run.count(kMiss), 0);
+    const json& beforeLast = run.at(last - 7);
+    EXPECT_EQ(beforeLast["fields"]["hitCount"], 4);
+    EXPECT_EQ(beforeLast["fields"]["boxHit"], json::array({1, 1, 1, 1, 0}));
     const json& state = run.at(last + 20);
     EXPECT_EQ(state["fields"]["hitCount"], 5);
     EXPECT_EQ(node(state, "hitCountLabel")["text"], "5");
     EXPECT_EQ(node(state, "boxTotalLabel")["text"], "5");
-    EXPECT_EQ(state["fields"]["boxHit"], json::array({1, 1, 0, 0, 0}));
-    EXPECT_FALSE(hasNode(state, "popupTitle"));
-    EXPECT_FALSE(state["listenersPaused"]);
+    EXPECT_EQ(state["fields"]["boxHit"], json::array({1, 1, 1, 1, 1}));
+    EXPECT_EQ(node(state, "popupTitle")["picture"], "LevelComplt.png");
 }
 
 TEST(LevelsAcceptance, AMissPlaysTheMissSoundAndTheGameOverPopupFollowsATenthLater) {

@@ -155,7 +155,70 @@ TEST_F(LevelPlay, AMissPlaysTheMissSoundAndEndsTheLevelATenthLater) {
     EXPECT_EQ(level->hitCount, 0);
 }
 
-TEST_F(LevelPlay, ABoxStillInTheZoneCountsAgainWhileHidden) {
+TEST_F(LevelPlay, JudgingTakesTheFirstUnhitBoxInTheZone) {
+    // Level 1, started and ticking; boxes are placed by hand on the line (y 512) or parked.
+    struct Case {
+        const char* name;
+        std::vector<int> hitBefore;
+        std::vector<int> inZone;
+        const char* sound;
+        int taken;  // 0: no box changes
+        int counted;
+        const char* popup;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"repeat shot on a hidden box alone in the zone", {2}, {2}, "Tap_Sound.mp3", 0, 0, nullptr},
+        {"first in the zone hit and hidden, the second taken",
+         {1},
+         {1, 2},
+         "Tap_Sound.mp3",
+         2,
+         1,
+         nullptr},
+        {"two unhit boxes: the lower number", {}, {3, 2}, "Tap_Sound.mp3", 2, 1, nullptr},
+        {"no box in the zone", {}, {}, "Wrong_tap.wav", 0, 0, "GameOver.png"},
+        {"the last unhit box", {1, 2, 3, 4}, {4, 5}, "Tap_Sound.mp3", 5, 1, "LevelComplt.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelScene* level = start(1);
+        ASSERT_NE(level, nullptr);
+        tapCentre();
+        runUntil(1.1 + kFrame);
+        ASSERT_TRUE(level->isStarted);
+        for (int k = 1; k <= level->boxTotal; ++k) {
+            level->boxes[k]->stopAllActions();
+            level->boxes[k]->setPosition(5000, 5000);
+        }
+        for (int k : c.hitBefore) {
+            level->boxHit[k] = 1;
+            level->boxes[k]->setVisible(false);
+        }
+        for (int k : c.inZone) {
+            level->boxes[k]->setPosition(384 * kScaleX, 512);
+        }
+        services.audio.calls.clear();
+
+        tapCentre();
+        runFrames(7);
+        EXPECT_EQ(effects(), std::vector<std::string>{c.sound});
+        for (int k = 1; k <= level->boxTotal; ++k) {
+            const bool hit = std::ranges::count(c.hitBefore, k) > 0 || k == c.taken;
+            EXPECT_EQ(level->boxHit[k], hit ? 1 : 0) << "box " << k;
+            EXPECT_EQ(level->boxes[k]->isVisible(), !hit) << "box " << k;
+        }
+        EXPECT_EQ(level->hitCount, c.counted);
+        EXPECT_EQ(level->hitCountLabel->string(), std::to_string(c.counted));
+        if (c.popup) {
+            ASSERT_NE(level->popupTitle, nullptr);
+            EXPECT_EQ(level->popupTitle->pictureName(), c.popup);
+        } else {
+            EXPECT_EQ(level->popupTitle, nullptr);
+        }
+    }
+}
+
+TEST_F(LevelPlay, ARepeatShotOnTheHiddenBoxStillInTheZoneCountsNothing) {
     LevelScene* level = start(1);
     ASSERT_NE(level, nullptr);
     tapCentre();
@@ -165,8 +228,8 @@ TEST_F(LevelPlay, ABoxStillInTheZoneCountsAgainWhileHidden) {
     tapCentre();
     runFrames(10);
     EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Tap_Sound.mp3", "Tap_Sound.mp3"}));
-    EXPECT_EQ(level->hitCount, 2);
-    EXPECT_EQ(level->hitCountLabel->string(), "2");
+    EXPECT_EQ(level->hitCount, 1);
+    EXPECT_EQ(level->hitCountLabel->string(), "1");
     EXPECT_EQ(level->boxHit[1], 1);
     EXPECT_EQ(level->popupTitle, nullptr);
 }
@@ -192,13 +255,13 @@ TEST_F(LevelPlay, TheShotThatHitsTheLastBoxCompletesTheLevelWithTheEndOfTheShot)
     LevelScene* level = start(8);
     ASSERT_NE(level, nullptr);
     tapCentre();
-    // Box 1 twice: the count reaches the total, the flags do not.
+    // Box 1 twice: counted once, and the level goes on.
     runUntil(1.9);
     tapCentre();
     runUntil(2.1);
     tapCentre();
     runUntil(2.8);
-    ASSERT_EQ(level->hitCount, 2);
+    ASSERT_EQ(level->hitCount, 1);
     EXPECT_EQ(level->popupTitle, nullptr);
 
     runUntil(3.0);
@@ -219,6 +282,7 @@ TEST_F(LevelPlay, TheShotThatHitsTheLastBoxCompletesTheLevelWithTheEndOfTheShot)
     EXPECT_EQ(popup, endOfShot);
     ASSERT_NE(level->popupTitle, nullptr);
     EXPECT_EQ(level->popupTitle->pictureName(), "LevelComplt.png");
+    EXPECT_EQ(level->hitCount, 2);
     EXPECT_EQ(effects().back(), "Tap_Sound.mp3") << "no sound when the popup opens";
 }
 
