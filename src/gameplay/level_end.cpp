@@ -43,6 +43,8 @@ void LevelScene::LevelComplete(float /*dt*/) {
         AdCall_Jni::showFullScreenAd();
         LOAD_ADD = 0;
     }
+    // The win is kept even when the player leaves by restart or home; level 35 unlocks nothing.
+    progress::recordUnlock(IMG_CHANGE + 1);
     static constexpr PopupButton kButtons[] = {
         {"NextBtn.png", "popupNextButton", &LevelScene::popupNextButton, &LevelScene::goNext, 504,
          380},

@@ -712,25 +712,30 @@ TEST(LevelsAcceptance, PopupsDropInOverHalfASecondAndOnlyTheirButtonsAnswer) {
 // ---------------------------------------------------------------------------------------------
 // Navigation
 
-TEST(LevelsAcceptance, PopupButtonsClickThenBuildTheirSceneAndNextRecordsTheUnlock) {
+TEST(LevelsAcceptance, PopupButtonsClickThenBuildTheirSceneAndNextRecordsTheUnlockAgain) {
     struct Case {
         int level;
         bool win;
         Button button;
         const char* scene;
         int nextLevel;
+        std::string popupStore;
         std::string store;
     };
+    const std::string unlock4 = "store: set Unlock_04 1004";
     const Case cases[] = {
-        {9, true, kNext, "Level_1", 10, "store: set Unlock_10 10010"},
-        {10, true, kNext, "Level_2", 11, "store: set Unlock_11 10011"},
-        {20, true, kNext, "Level_3", 21, "store: set Unlock_21 10021"},
-        {30, true, kNext, "Level_4", 31, "store: set Unlock_31 10031"},
-        {35, true, kNext, "Level_Screen", 35, ""},
-        {3, true, kRestart, "Level_1", 3, ""},
-        {3, true, kHome, "HelloWorld", 3, ""},
-        {4, false, kOverRestart, "Level_1", 4, ""},
-        {4, false, kOverHome, "HelloWorld", 4, ""},
+        {9, true, kNext, "Level_1", 10, "store: set Unlock_10 10010", "store: set Unlock_10 10010"},
+        {10, true, kNext, "Level_2", 11, "store: set Unlock_11 10011",
+         "store: set Unlock_11 10011"},
+        {20, true, kNext, "Level_3", 21, "store: set Unlock_21 10021",
+         "store: set Unlock_21 10021"},
+        {30, true, kNext, "Level_4", 31, "store: set Unlock_31 10031",
+         "store: set Unlock_31 10031"},
+        {35, true, kNext, "Level_Screen", 35, "", ""},
+        {3, true, kRestart, "Level_1", 3, unlock4, ""},
+        {3, true, kHome, "HelloWorld", 3, unlock4, ""},
+        {4, false, kOverRestart, "Level_1", 4, "", ""},
+        {4, false, kOverHome, "HelloWorld", 4, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " to " + c.scene);
@@ -758,10 +763,20 @@ TEST(LevelsAcceptance, PopupButtonsClickThenBuildTheirSceneAndNextRecordsTheUnlo
             expected.push_back(c.store);
         }
         EXPECT_EQ(run.after(press + 1), expected);
-        const auto events = run.events();
-        EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                                [](const std::string& l) { return l.starts_with("store: "); }),
-                  c.store.empty() ? 0 : 1);
+        // Every store write of the run, in order: the popup's, then next's.
+        std::vector<std::string> writes;
+        for (const std::string& line : run.events()) {
+            if (line.starts_with("store: ")) {
+                writes.push_back(line);
+            }
+        }
+        std::vector<std::string> expectedWrites;
+        for (const std::string* write : {&c.popupStore, &c.store}) {
+            if (!write->empty()) {
+                expectedWrites.push_back(*write);
+            }
+        }
+        EXPECT_EQ(writes, expectedWrites);
 
         const json& fading = run.at(press + 1, 1);
         EXPECT_EQ(fading["scene"], c.scene);
@@ -802,6 +817,47 @@ TEST(LevelsAcceptance, AnUnlockRecordedByNextIsSeenByTheLevelSelectOfALaterRun) 
     for (int level = 2; level <= 35; ++level) {
         EXPECT_EQ(screen["fields"]["unlockValues"][std::to_string(level)], level == 10 ? 10010 : 0)
             << level;
+    }
+}
+
+TEST(LevelsAcceptance, AWinIsKeptWhenThePlayerLeavesByHomeOrRestart) {
+    // The home screen's play button, design (384, 200), once the screen is at rest after 1.1 s.
+    constexpr Button kPlay{288, 824};
+    constexpr int kHomeAtRest = 66;
+    enum class Way { Home, Restart };
+    for (const Way way : {Way::Home, Way::Restart}) {
+        SCOPED_TRACE(way == Way::Home ? "home" : "restart");
+        TempDir data;
+        Script script;
+        const int press = addWin(script, 3, kTapFrame) + 6 + 31;
+        const int arrived = press + 1 + 30;
+        int select = 0;
+        if (way == Way::Home) {
+            script.tap(press, kHome.x, kHome.y).tap(arrived + kHomeAtRest, kPlay.x, kPlay.y);
+            select = arrived + kHomeAtRest + 1 + 31;
+        } else {
+            // The restarted level's back key opens the level select screen.
+            script.tap(press, kRestart.x, kRestart.y).at(arrived + 5, "key back");
+            select = arrived + 5 + 31;
+        }
+        script.dump(select);
+        const GameRun first = play(script, select, {.level = 3, .dataDir = data.path().string()});
+        ASSERT_EQ(first.status, 0) << first.err;
+        const json& shown = first.at(select);
+        ASSERT_EQ(shown["scene"], "Level_Screen");
+        EXPECT_EQ(shown["fields"]["unlockValues"]["4"], 1004);
+        EXPECT_EQ(node(shown, "levelButtons[4]")["opacity"], 255);
+        EXPECT_EQ(node(shown, "levelButtons[5]")["opacity"], 151);
+
+        // A second launch with the same data directory.
+        Script second;
+        second.tap(kHomeAtRest, kPlay.x, kPlay.y).dump(kHomeAtRest + 1 + 31);
+        const GameRun later = play(second, kHomeAtRest + 1 + 31, {.dataDir = data.path().string()});
+        ASSERT_EQ(later.status, 0) << later.err;
+        const json& again = later.at(kHomeAtRest + 1 + 31);
+        ASSERT_EQ(again["scene"], "Level_Screen");
+        EXPECT_EQ(again["fields"]["unlockValues"]["4"], 1004);
+        EXPECT_EQ(node(again, "levelButtons[4]")["opacity"], 255);
     }
 }
 

@@ -644,7 +644,8 @@ TEST_F(MenusAcceptance, UnlocksOutliveTheProcessAndEveryLaunchStartsWithSoundOn)
                 }
             }
         }
-        EXPECT_EQ(written, std::vector<std::string>{first.written});
+        // The unlock as the popup opens, the same one again after next.
+        EXPECT_EQ(written, (std::vector<std::string>{first.written, first.written}));
         EXPECT_EQ(sceneOf(result.states[0]), first.nextScene);
         EXPECT_EQ(result.states[0].at("globals").at("IMG_CHANGE"), first.level + 1);
         // The level select screen built after the unlock shows it, on page 0.

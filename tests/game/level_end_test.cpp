@@ -9,6 +9,7 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "game/level_fixture.h"
+#include "shell/progress_store.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ class OrderedStore : public testing_support::MemoryStore {
     const testing_support::RecordingLog& log_;
 };
 
-TEST_F(LevelEnd, NextBuildsTheNextLevelsSceneThenRecordsItsUnlock) {
+TEST_F(LevelEnd, ThePopupRecordsTheUnlockAndNextRecordsItAgainAfterBuildingTheNextLevel) {
     struct Case {
         int level;
         const char* scene;
@@ -207,7 +208,11 @@ TEST_F(LevelEnd, NextBuildsTheNextLevelsSceneThenRecordsItsUnlock) {
         LevelScene* level = start(c.level);
         ASSERT_NE(level, nullptr);
         level->LevelComplete(0);
+        EXPECT_EQ(store.writes,
+                  c.write ? std::vector<std::string>{*c.write} : std::vector<std::string>{});
         runFrames(40);
+        store.writes.clear();
+        store.logLinesAtWrite.clear();
         services.audio.calls.clear();
         services.log.lines.clear();
         tap(504, 380);
@@ -274,19 +279,30 @@ TEST_F(LevelEnd, RestartRebuildsTheSameLevelFromScratch) {
     EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Click.mp3"}));
 }
 
-TEST_F(LevelEnd, HomeLeavesTheLevelWithoutRecordingAnUnlock) {
-    LevelScene* level = start(3);
-    ASSERT_NE(level, nullptr);
-    level->LevelComplete(0);
-    runFrames(40);
-    services.audio.calls.clear();
-    tap(384, 520);
-    EXPECT_EQ(effects(), std::vector<std::string>{"Click.mp3"});
-    EXPECT_FALSE(listenersPaused(level));
-    runFrames(40);
-    EXPECT_EQ(sceneClass(), "HelloWorld");
-    EXPECT_EQ(IMG_CHANGE, 3);
-    EXPECT_TRUE(services.store.writes.empty());
+TEST_F(LevelEnd, HomeAndRestartAfterAWinKeepTheUnlockRecordedByThePopup) {
+    struct Case {
+        const char* button;
+        float x, y;
+        const char* scene;
+    };
+    const Case cases[] = {{"home", 384, 520, "HelloWorld"}, {"restart", 264, 380, "Level_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        LevelScene* level = start(3);
+        ASSERT_NE(level, nullptr);
+        services.store.writes.clear();
+        level->LevelComplete(0);
+        runFrames(40);
+        services.audio.calls.clear();
+        tap(c.x, c.y);
+        EXPECT_EQ(effects(), std::vector<std::string>{"Click.mp3"});
+        EXPECT_FALSE(listenersPaused(level));
+        runFrames(40);
+        EXPECT_EQ(sceneClass(), c.scene);
+        EXPECT_EQ(IMG_CHANGE, 3);
+        EXPECT_EQ(services.store.writes, std::vector<std::string>{"Unlock_04 1004"});
+        EXPECT_TRUE(progress::isUnlocked(4, progress::readUnlock(4)));
+    }
 }
 
 TEST_F(LevelEnd, TheBackKeyOpensTheLevelSelectBeforeAndDuringPlay) {
