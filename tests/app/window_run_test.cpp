@@ -42,9 +42,8 @@ class WindowRunTest : public ::testing::Test {
         xvfb_ = onPath("Xvfb");
         xdotool_ = onPath("xdotool");
         import_ = onPath("import");
-        if (xvfb_.empty() || xdotool_.empty() || import_.empty()) {
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import on PATH";
-        }
+        ASSERT_FALSE(xvfb_.empty() || xdotool_.empty() || import_.empty())
+            << "needs Xvfb, xdotool and ImageMagick's import on PATH (tools/install-deps.sh)";
         ASSERT_TRUE(server_.start(
             {xvfb_, "-displayfd", "1", "-screen", "0", "800x1100x24", "-nolisten", "tcp"}));
         ASSERT_TRUE(server_.waitForOutput("\n", 20s)) << "Xvfb did not start: " << server_.err();
@@ -113,31 +112,32 @@ TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick)
 
 namespace {
 
-TEST(WindowNoDisplayTest, WithoutADisplayTheGameSaysSoInOneLineAndExitsWithOne) {
+/// Runs the windowed game in `env`: it must say in one line that there is no display, and exit 1.
+void expectNoDisplay(const std::map<std::string, std::string>& env) {
+    TempDir dir;
+    const auto result = app_test::run({LASERTAP_EXE, "--data-dir", dir.file("data")}, {}, env, 30s);
+    EXPECT_EQ(result.status, 1);
+    const auto at = result.err.find("laser-tap: no display available (");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const auto line = result.err.substr(at);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_NE(line.find("--headless --script FILE"), std::string::npos);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(WindowNoDisplayTest, WithoutAnXServerTheGameSaysSoInOneLineAndExitsWithOne) {
+    expectNoDisplay({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}});
+}
+
+TEST(WindowNoDisplayTest, WithoutAnyWindowSystemTheGameSaysSoInOneLineAndExitsWithOne) {
     if (std::filesystem::exists("/dev/dri")) {
         GTEST_SKIP() << "a direct-rendering device may serve as a display here";
     }
-    TempDir dir;
-    const std::map<std::string, std::string> envs[] = {
-        // No window system at all: SDL's fallback drivers draw nowhere and do not count.
-        {{"SDL_VIDEODRIVER", ""},
-         {"DISPLAY", ""},
-         {"WAYLAND_DISPLAY", ""},
-         {"XDG_RUNTIME_DIR", ""}},
-        {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}},
-    };
-    for (const auto& env : envs) {
-        SCOPED_TRACE(env.at("SDL_VIDEODRIVER"));
-        const auto result =
-            app_test::run({LASERTAP_EXE, "--data-dir", dir.file("data")}, {}, env, 30s);
-        EXPECT_EQ(result.status, 1);
-        const auto at = result.err.find("laser-tap: no display available (");
-        ASSERT_NE(at, std::string::npos) << result.err;
-        const auto line = result.err.substr(at);
-        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
-        EXPECT_NE(line.find("--headless --script FILE"), std::string::npos);
-        EXPECT_EQ(result.out, "");
-    }
+    // SDL's fallback drivers draw nowhere and do not count.
+    expectNoDisplay({{"SDL_VIDEODRIVER", ""},
+                     {"DISPLAY", ""},
+                     {"WAYLAND_DISPLAY", ""},
+                     {"XDG_RUNTIME_DIR", ""}});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/read_only_directory.h"
 #include "platform/store_test_support.h"
 
 namespace {
@@ -18,7 +19,10 @@ using namespace std::string_literals;
 using platform::FileSettingsStore;
 using store_testing::entries;
 using store_testing::LogCapture;
+using store_testing::makeReadOnly;
+using store_testing::makeWritable;
 using store_testing::readText;
+using store_testing::runWhereReadOnlyHolds;
 using store_testing::TempDir;
 using store_testing::writeText;
 using testing::ElementsAre;
@@ -222,8 +226,9 @@ struct UnwritableCase {
     /// Makes the data directory unusable under `root`; returns its path.
     std::function<std::filesystem::path(const std::filesystem::path& root)> breakDirectory;
     std::function<void(const std::filesystem::path& root)> repair;
-    /// Permissions do not stop root.
-    bool needsNonRoot;
+    /// Only permissions make it unusable, and root ignores them: run as root, the case runs in a
+    /// child process where they hold.
+    bool byPermissions;
 };
 
 void PrintTo(const UnwritableCase& unwritable, std::ostream* out) {
@@ -231,31 +236,43 @@ void PrintTo(const UnwritableCase& unwritable, std::ostream* out) {
 }
 
 class UnwritableDirectoryTest : public FileSettingsStoreTest,
-                                public testing::WithParamInterface<UnwritableCase> {};
+                                public testing::WithParamInterface<UnwritableCase> {
+  protected:
+    void keepsValuesLogsOnceAndRetries() {
+        const UnwritableCase& unwritable = GetParam();
+        const std::filesystem::path dataDir = unwritable.breakDirectory(dir.path());
+        FileSettingsStore store(dataDir);
+        store.setIntegerForKey("Unlock_02", 1002);
+        store.setIntegerForKey("Unlock_03", 1003);
+        store.setIntegerForKey("Unlock_02", 1);
+        EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1);
+        EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
+        EXPECT_THAT(log.lines(), ElementsAre(AllOf(HasSubstr("cannot save progress"),
+                                                   HasSubstr(dir.path().string()),
+                                                   HasSubstr("kept for this session"))));
+
+        // Once the directory can be written, the next set saves everything, even an unchanged
+        // value.
+        unwritable.repair(dir.path());
+        store.setIntegerForKey("Unlock_02", 1);
+        FileSettingsStore next(dataDir);
+        EXPECT_EQ(next.getIntegerForKey("Unlock_02", kAbsent), 1);
+        EXPECT_EQ(next.getIntegerForKey("Unlock_03", kAbsent), 1003);
+        EXPECT_THAT(log.lines(), SizeIs(1));
+    }
+};
 
 TEST_P(UnwritableDirectoryTest, KeepsValuesForTheSessionLogsOnceAndRetries) {
-    const UnwritableCase& unwritable = GetParam();
-    if (unwritable.needsNonRoot && ::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories; the other cases cover root";
+    if (!GetParam().byPermissions || ::geteuid() != 0) {
+        keepsValuesLogsOnceAndRetries();
+        return;
     }
-    const std::filesystem::path dataDir = unwritable.breakDirectory(dir.path());
-    FileSettingsStore store(dataDir);
-    store.setIntegerForKey("Unlock_02", 1002);
-    store.setIntegerForKey("Unlock_03", 1003);
-    store.setIntegerForKey("Unlock_02", 1);
-    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1);
-    EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
-    EXPECT_THAT(log.lines(),
-                ElementsAre(AllOf(HasSubstr("cannot save progress"), HasSubstr(dir.path().string()),
-                                  HasSubstr("kept for this session"))));
-
-    // Once the directory can be written, the next set saves everything, even an unchanged value.
-    unwritable.repair(dir.path());
-    store.setIntegerForKey("Unlock_02", 1);
-    FileSettingsStore next(dataDir);
-    EXPECT_EQ(next.getIntegerForKey("Unlock_02", kAbsent), 1);
-    EXPECT_EQ(next.getIntegerForKey("Unlock_03", kAbsent), 1003);
-    EXPECT_THAT(log.lines(), SizeIs(1));
+    const auto child =
+        runWhereReadOnlyHolds(dir.path(), [this] { keepsValuesLogsOnceAndRetries(); });
+    if (!child.ran) {
+        GTEST_SKIP() << child.reason;
+    }
+    EXPECT_TRUE(child.passed) << "the case failed in its child process (its failures are above)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,19 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
                                        std::filesystem::remove(root / "parent");
                                    },
                                    false},
-                    UnwritableCase{"ReadOnlyDataDirectory",
-                                   [](const std::filesystem::path& root) {
-                                       std::filesystem::create_directory(root / "data");
-                                       std::filesystem::permissions(
-                                           root / "data", std::filesystem::perms::owner_read |
-                                                              std::filesystem::perms::owner_exec);
-                                       return root / "data";
-                                   },
-                                   [](const std::filesystem::path& root) {
-                                       std::filesystem::permissions(
-                                           root / "data", std::filesystem::perms::owner_all);
-                                   },
-                                   true}),
+                    UnwritableCase{
+                        "ReadOnlyDataDirectory",
+                        [](const std::filesystem::path& root) {
+                            std::filesystem::create_directory(root / "data");
+                            makeReadOnly(root / "data");
+                            return root / "data";
+                        },
+                        [](const std::filesystem::path& root) { makeWritable(root / "data"); },
+                        true}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl_test_support.h"
 
@@ -12,16 +10,12 @@ namespace {
 using sdl_test::LogCapture;
 using sdl_test::TempDir;
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation";
-constexpr const char* kFontFile = "LiberationSans-Regular.ttf";
+// The font the game ships.
+constexpr const char* kFontDir = LASERTAP_ASSETS_DIR;
+constexpr const char* kFontFile = "arial.ttf";
 
 class SdlFontSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(kFontDir) / kFontFile)) {
-            GTEST_SKIP() << "no system font at " << kFontDir;
-        }
-    }
     platform::SdlFontSource source{kFontDir};
 };
 
@@ -101,9 +95,6 @@ TEST(SdlFontSource, MissingOrBrokenFontGivesNullAndOneLogLine) {
 }
 
 TEST(SdlFontSource, FontsOutliveTheirSource) {
-    if (!std::filesystem::exists(std::filesystem::path(kFontDir) / kFontFile)) {
-        GTEST_SKIP() << "no system font at " << kFontDir;
-    }
     engine::FontPtr font;
     {
         platform::SdlFontSource source(kFontDir);
