@@ -1,0 +1,127 @@
+// Frames drawn today look like the reference frames in tests/data/frames, taken with the first,
+// plain drawing path (every picture scaled or rotated by SDL while drawing). Faster drawing must
+// not change what the player sees beyond blending rounding.
+//
+// LASERTAP_WRITE_REFERENCE_FRAMES=1 writes the references instead of comparing with them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app_test_support.h"
+
+namespace {
+
+using app_test::Grab;
+using app_test::TempDir;
+
+struct Window {
+    int width, height;
+
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+    /// "verb X Y" at the window pixel of design point (x, y) of the 768 x 1024 design space.
+    std::string at(const std::string& verb, int x, int y) const {
+        std::ostringstream line;
+        line << verb << ' ' << x * width / 768 << ' ' << (1024 - y) * height / 1024 << '\n';
+        return line.str();
+    }
+};
+
+/// A moment of play worth comparing: what moves or blends there, and the script that reaches it.
+struct Moment {
+    const char* name;
+    const char* level;  // --level, or empty for the home screen
+    std::string (*script)(const Window&);
+};
+
+const Moment kMoments[] = {
+    // The title mid-wobble and mid-breath, the particles, the buttons mid-pulse.
+    {"home", "", [](const Window&) { return std::string("wait 1.3\n"); }},
+    // The level select pages mid-slide.
+    {"slide", "",
+     [](const Window& w) {
+         return "wait 1.3\n" + w.at("tap", 384, 200) + "wait 0.6\n" + w.at("tap", 607, 90) +
+                "wait 0.2\n";
+     }},
+    // Level 18: a column of boxes crossing the screen's edges and the beam fired.
+    {"level18", "18",
+     [](const Window& w) {
+         return "wait 0.6\n" + w.at("tap", 384, 512) + "wait 6\n" + w.at("down", 384, 300);
+     }},
+    // The game-over popup mid-drop over the faded level.
+    {"popup", "1",
+     [](const Window& w) {
+         return "wait 0.6\n" + w.at("tap", 384, 512) + "wait 1.2\n" + w.at("tap", 384, 300) +
+                "wait 0.25\n";
+     }},
+};
+
+const Window kWindows[] = {{576, 1024}, {768, 1024}, {1080, 1920}};
+
+/// How far a frame is from its reference: the share of pixels with a channel off by more than
+/// kNoticeable, and the largest channel difference.
+struct Difference {
+    double noticeableShare = 0;
+    int largest = 0;
+};
+
+constexpr int kNoticeable = 8;
+
+Difference compare(const Grab& frame, const Grab& reference) {
+    Difference difference;
+    long noticeable = 0;
+    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+        int pixelLargest = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixelLargest =
+                std::max(pixelLargest, std::abs(frame.rgba[i + c] - reference.rgba[i + c]));
+        }
+        difference.largest = std::max(difference.largest, pixelLargest);
+        noticeable += pixelLargest > kNoticeable ? 1 : 0;
+    }
+    difference.noticeableShare = static_cast<double>(noticeable) / (frame.rgba.size() / 4);
+    return difference;
+}
+
+std::filesystem::path referenceFile(const Moment& moment, const Window& window) {
+    return std::filesystem::path(LASERTAP_SOURCE_DIR) / "tests/data/frames" /
+           (std::string(moment.name) + "-" + window.name() + ".png");
+}
+
+TEST(FrameReferenceTest, FramesMatchTheReferencesAtEveryWindowSize) {
+    const bool writing = std::getenv("LASERTAP_WRITE_REFERENCE_FRAMES") != nullptr;
+    TempDir dir;
+    for (const Window& window : kWindows) {
+        for (const Moment& moment : kMoments) {
+            SCOPED_TRACE(std::string(moment.name) + " at " + window.name());
+            const std::string reference = referenceFile(moment, window).string();
+            const std::string shot = writing ? reference : dir.file("frame.png");
+            std::vector<std::string> options{"--window", window.name()};
+            if (*moment.level != '\0') {
+                options.insert(options.end(), {"--level", moment.level});
+            }
+            const auto run = app_test::playScript(
+                moment.script(window) + "screenshot " + shot + "\n", dir.file("data"), options);
+            ASSERT_EQ(run.status, 0) << run.err;
+            if (writing) {
+                continue;
+            }
+            const Grab frame = Grab::load(shot);
+            const Grab expected = Grab::load(reference);
+            ASSERT_EQ(frame.width, window.width);
+            ASSERT_EQ(frame.height, window.height);
+            ASSERT_EQ(expected.width, window.width) << reference;
+            ASSERT_EQ(expected.height, window.height) << reference;
+            // Blending rounding differs by a few levels between SDL's copy loops; a picture placed
+            // a pixel off or drawn with the wrong blending shows on far more than 0.5% of a frame.
+            const Difference difference = compare(frame, expected);
+            EXPECT_LE(difference.noticeableShare, 0.005)
+                << "largest channel difference " << difference.largest;
+        }
+    }
+}
+
+}  // namespace
