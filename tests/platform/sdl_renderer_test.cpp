@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_picture.h"
@@ -253,6 +254,50 @@ TEST_F(SdlRendererTest, LivePicturesKeepOneTextureEach) {
         renderer_->drawQuads(*green, &quad, 1, engine::BlendMode::Additive);
     }
     EXPECT_EQ(renderer_->cachedTextures(), 2u);
+}
+
+TEST_F(SdlRendererTest, APictureDrawnAtEverNewSizesKeepsABoundedNumberOfTextures) {
+    // A pulsing or growing picture: past the bound it is scaled while drawing, still in place.
+    auto picture = gradientPicture();
+    for (int width = 1; width <= 60; ++width) {
+        for (const int height : {20, 40}) {
+            clear(kBlack);
+            const engine::Quad quad = uprightQuad(2, 2, 2.0f + width, 2.0f + height);
+            renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+        }
+    }
+    EXPECT_LE(renderer_->cachedTextures(), platform::SizedTextures::kSizesPerPicture + 1);
+    // The last quad, 60 x 40 at (2, 2): its bottom-right pixel is the picture's bottom-right.
+    expectColor(pixel(61, 41), {240, 240, 128, 255});
+    expectColor(pixel(62, 20), kBlack);
+}
+
+TEST(SizedTexturesTest, StaysWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        // Room for three 16 x 16 textures.
+        platform::SizedTextures textures(sdl, 3 * 16 * 16 * 4);
+        std::vector<std::shared_ptr<platform::SdlPicture>> pictures;
+        bool exact = false, temporary = false;
+        pictures.push_back(solidPicture(kRed, 16));
+        SDL_Texture* first = textures.find(*pictures.front(), 16, 16, exact, temporary);
+        for (int i = 0; i < 6; ++i) {
+            pictures.push_back(solidPicture(kRed, 16));
+            EXPECT_NE(textures.find(*pictures.back(), 16, 16, exact, temporary), nullptr);
+            EXPECT_TRUE(exact);
+            EXPECT_FALSE(temporary);
+            // The first stays in use, so the ones between go.
+            textures.find(*pictures.front(), 16, 16, exact, temporary);
+            EXPECT_LE(textures.bytes(), 3u * 16 * 16 * 4);
+        }
+        EXPECT_EQ(textures.size(), 3u);
+        EXPECT_EQ(textures.find(*pictures.front(), 16, 16, exact, temporary), first)
+            << "the one in use was dropped";
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlRendererTest, PictureNotHeldBySharedPointerIsDrawnUncached) {

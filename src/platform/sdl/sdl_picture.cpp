@@ -12,6 +12,19 @@ std::uint64_t nextId() {
     return ++counter;
 }
 
+bool everyPixelOpaque(const SDL_Surface& surface) {
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] & 0xff000000u) != 0xff000000u) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<SdlPicture> SdlPicture::adopt(std::string name, SDL_Surface* surface) {
@@ -30,7 +43,7 @@ std::shared_ptr<SdlPicture> SdlPicture::adopt(std::string name, SDL_Surface* sur
 }
 
 SdlPicture::SdlPicture(std::string name, SDL_Surface* argbSurface)
-    : surface_(argbSurface), id_(nextId()) {
+    : surface_(argbSurface), id_(nextId()), opaque_(everyPixelOpaque(*argbSurface)) {
     this->name = std::move(name);
     width = surface_->w;
     height = surface_->h;

@@ -26,10 +26,13 @@ class SdlPicture : public engine::Picture, public std::enable_shared_from_this<S
     SDL_Surface* surface() const { return surface_; }
     /// Unique for the life of the process, never reused, unlike the picture's address.
     std::uint64_t id() const { return id_; }
+    /// Every pixel fully opaque: drawn at full opacity it needs no blending.
+    bool opaque() const { return opaque_; }
 
   private:
     SDL_Surface* surface_;
     std::uint64_t id_;
+    bool opaque_;
 };
 
 }  // namespace platform

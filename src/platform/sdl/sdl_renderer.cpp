@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
 #include "platform/sdl/sdl_picture.h"
 
 namespace platform {
@@ -15,6 +14,10 @@ constexpr SDL_FPoint kCornerUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 constexpr int kSplitBottomLeftTopRight[6] = {0, 1, 2, 0, 2, 3};
 constexpr int kSplitBottomRightTopLeft[6] = {1, 2, 3, 1, 3, 0};
 
+/// Prepared textures may take as many bytes as this many full frames.
+constexpr std::size_t kFramesOfTextures = 8;
+constexpr std::size_t kLeastTextureBytes = std::size_t(16) << 20;
+
 /// SDL's software renderer copies an axis-aligned quad pixel for pixel only when its triangles
 /// share the on-screen top-left to bottom-right diagonal; otherwise it rasterises triangles that
 /// can land a texel off. Other renderers draw both splits alike.
@@ -22,6 +25,13 @@ const int* triangleCorners(const engine::Quad& quad) {
     const engine::Vec2 diagonal{quad.corner[2].x - quad.corner[0].x,
                                 quad.corner[2].y - quad.corner[0].y};
     return diagonal.x * diagonal.y > 0 ? kSplitBottomLeftTopRight : kSplitBottomRightTopLeft;
+}
+
+/// Neither turned nor flipped: the picture's top-left corner is the quad's top-left on screen.
+bool isUpright(const engine::Quad& quad) {
+    const engine::Vec2* c = quad.corner;
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+           c[1].x > c[0].x && c[0].y > c[3].y;
 }
 
 Uint8 unpremultiply(Uint8 channel, Uint8 alpha) {
@@ -47,47 +57,95 @@ SDL_Color vertexColor(engine::Color4B color, engine::BlendMode blend) {
             unpremultiply(color.b, color.a), color.a};
 }
 
+std::size_t textureBudget(SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    return std::max(
+        kLeastTextureBytes,
+        std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) * 4 * kFramesOfTextures);
+}
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-SdlRenderer::~SdlRenderer() {
-    for (auto& [id, entry] : textures_) {
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
-    }
-}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), textures_(renderer, textureBudget(renderer)) {}
 
 void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
                             std::size_t count, engine::BlendMode blend) {
     const auto* sdlPicture = dynamic_cast<const SdlPicture*>(&picture);
-    if (sdlPicture == nullptr || count == 0) {
+    if (sdlPicture == nullptr) {
         return;
     }
-    bool temporary = false;
-    SDL_Texture* texture = this->texture(*sdlPicture, temporary);
+    vertices_.clear();
+    for (std::size_t q = 0; q < count; ++q) {
+        if (isUpright(quads[q])) {
+            drawTriangles(*sdlPicture, blend);
+            copy(*sdlPicture, quads[q], blend);
+        } else {
+            addTriangles(quads[q], blend);
+        }
+    }
+    drawTriangles(*sdlPicture, blend);
+}
+
+void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
+                       engine::BlendMode blend) {
+    const engine::Vec2& topLeft = quad.corner[3];
+    // SDL truncates the drawn rectangle's position and size to whole pixels; the texture is made
+    // at that size, so the copy is 1:1.
+    const int width = static_cast<int>(quad.corner[1].x - quad.corner[0].x);
+    const int height = static_cast<int>(quad.corner[0].y - quad.corner[3].y);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    bool exact = true, temporary = false;
+    SDL_Texture* texture = textures_.find(picture, width, height, exact, temporary);
     if (texture == nullptr) {
         return;
     }
-    SDL_SetTextureBlendMode(texture, sdlBlend(blend));
-
-    vertices_.clear();
-    for (std::size_t q = 0; q < count; ++q) {
-        const engine::Quad& quad = quads[q];
-        const SDL_Color color = vertexColor(quad.color, blend);
-        const int* corners = triangleCorners(quad);
-        for (int i = 0; i < 6; ++i) {
-            const int corner = corners[i];
-            vertices_.push_back(
-                {{quad.corner[corner].x, quad.corner[corner].y}, color, kCornerUv[corner]});
-        }
+    const SDL_Color color = vertexColor(quad.color, blend);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_BlendMode mode = sdlBlend(blend);
+    if (mode == SDL_BLENDMODE_BLEND && color.a == 255 && picture.opaque()) {
+        mode = SDL_BLENDMODE_NONE;
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       nullptr, 0);
+    SDL_SetTextureBlendMode(texture, mode);
+    const SDL_FRect area{topLeft.x, topLeft.y, static_cast<float>(width),
+                         static_cast<float>(height)};
+    SDL_RenderCopyF(renderer_, texture, nullptr, &area);
     if (temporary) {
         SDL_DestroyTexture(texture);
     }
+}
+
+void SdlRenderer::addTriangles(const engine::Quad& quad, engine::BlendMode blend) {
+    const SDL_Color color = vertexColor(quad.color, blend);
+    const int* corners = triangleCorners(quad);
+    for (int i = 0; i < 6; ++i) {
+        const int corner = corners[i];
+        vertices_.push_back(
+            {{quad.corner[corner].x, quad.corner[corner].y}, color, kCornerUv[corner]});
+    }
+}
+
+void SdlRenderer::drawTriangles(const SdlPicture& picture, engine::BlendMode blend) {
+    if (vertices_.empty()) {
+        return;
+    }
+    bool exact = true, temporary = false;
+    SDL_Texture* texture = textures_.find(picture, picture.width, picture.height, exact, temporary);
+    if (texture != nullptr) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, sdlBlend(blend));
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           nullptr, 0);
+        if (temporary) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+    vertices_.clear();
 }
 
 void SdlRenderer::fillRect(float x, float y, float width, float height, engine::Color4B color) {
@@ -95,41 +153,6 @@ void SdlRenderer::fillRect(float x, float y, float width, float height, engine::
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_FRect rect{x, y, width, height};
     SDL_RenderFillRectF(renderer_, &rect);
-}
-
-SDL_Texture* SdlRenderer::texture(const SdlPicture& picture, bool& temporary) {
-    auto found = textures_.find(picture.id());
-    if (found != textures_.end()) {
-        return found->second.texture;
-    }
-    // A miss is the moment a new picture arrives; pictures dropped since the last one let go of
-    // their textures here, so the cache holds no more than the live pictures plus those.
-    dropGoneTextures();
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, picture.surface());
-    if (texture == nullptr) {
-        engine::log("picture \"%s\" cannot be drawn: %s", picture.name.c_str(), SDL_GetError());
-    }
-    std::weak_ptr<const SdlPicture> owner = picture.weak_from_this();
-    if (owner.expired()) {
-        // Not held by a shared pointer: nothing tells when it goes, so it is not cached.
-        temporary = texture != nullptr;
-        return texture;
-    }
-    textures_.emplace(picture.id(), Entry{std::move(owner), texture});
-    return texture;
-}
-
-void SdlRenderer::dropGoneTextures() {
-    std::erase_if(textures_, [](const auto& item) {
-        const Entry& entry = item.second;
-        if (!entry.owner.expired()) {
-            return false;
-        }
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
-        return true;
-    });
 }
 
 }  // namespace platform

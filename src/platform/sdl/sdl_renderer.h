@@ -3,24 +3,22 @@
 #include <SDL.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/sdl/sized_textures.h"
 
 namespace platform {
 
 class SdlPicture;
 
 /// Draws the engine's quads and rectangles with an SDL renderer (hardware or software).
-/// Textures are made once per picture and dropped once the picture is gone.
+/// Upright quads are copied 1:1 from textures prepared at their drawn size, opaque pictures
+/// without blending; turned or flipped quads are drawn as triangles from the picture's own size.
 class SdlRenderer : public engine::Renderer {
   public:
     /// `renderer` must outlive this object.
     explicit SdlRenderer(SDL_Renderer* renderer);
-    ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -29,21 +27,17 @@ class SdlRenderer : public engine::Renderer {
                    engine::BlendMode blend) override;
     void fillRect(float x, float y, float width, float height, engine::Color4B color) override;
 
-    /// Textures held for pictures, including ones whose picture has gone since the last upload.
+    /// Textures held, one per picture and drawn size, including ones whose picture has gone
+    /// since the last new texture.
     std::size_t cachedTextures() const { return textures_.size(); }
 
   private:
-    struct Entry {
-        std::weak_ptr<const SdlPicture> owner;
-        SDL_Texture* texture = nullptr;
-    };
-
-    /// Null when the picture cannot be uploaded (logged once per picture).
-    SDL_Texture* texture(const SdlPicture& picture, bool& temporary);
-    void dropGoneTextures();
+    void copy(const SdlPicture& picture, const engine::Quad& quad, engine::BlendMode blend);
+    void addTriangles(const engine::Quad& quad, engine::BlendMode blend);
+    void drawTriangles(const SdlPicture& picture, engine::BlendMode blend);
 
     SDL_Renderer* renderer_;
-    std::unordered_map<std::uint64_t, Entry> textures_;
+    SizedTextures textures_;
     std::vector<SDL_Vertex> vertices_;
 };
 

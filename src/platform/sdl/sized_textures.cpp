@@ -1,0 +1,115 @@
+#include "platform/sdl/sized_textures.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "platform/sdl/sdl_picture.h"
+
+namespace platform {
+
+SizedTextures::SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes)
+    : renderer_(renderer), budget_(budgetBytes) {}
+
+SizedTextures::~SizedTextures() {
+    for (auto& [key, entry] : entries_) {
+        if (entry.texture != nullptr) {
+            SDL_DestroyTexture(entry.texture);
+        }
+    }
+}
+
+SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int height, bool& exact,
+                                 bool& temporary) {
+    exact = true;
+    temporary = false;
+    Key key{picture.id(), width, height};
+    auto found = entries_.find(key);
+    if (found != entries_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.texture;
+    }
+    // A miss is the moment a new texture is made; pictures dropped since the last one let go of
+    // their textures here.
+    dropGone();
+    if (picture.weak_from_this().expired()) {
+        // Nothing tells when such a picture goes, so its texture is not kept.
+        SDL_Texture* texture = make(picture, width, height);
+        temporary = texture != nullptr;
+        return texture;
+    }
+    const bool ownSize = width == picture.width && height == picture.height;
+    if (!ownSize && sizesOf(picture.id()) >= kSizesPerPicture) {
+        SDL_Texture* texture = find(picture, picture.width, picture.height, exact, temporary);
+        exact = false;
+        return texture;
+    }
+    return insert(picture, key);
+}
+
+SDL_Texture* SizedTextures::make(const SdlPicture& picture, int width, int height) const {
+    SDL_Surface* source = picture.surface();
+    SDL_Texture* texture = nullptr;
+    if (width == source->w && height == source->h) {
+        texture = SDL_CreateTextureFromSurface(renderer_, source);
+    } else if (SDL_Surface* scaled =
+                   SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        // Copied, not blended, with the nearest pixel: what scaling while drawing would show.
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(source, &blend);
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        if (SDL_BlitScaled(source, nullptr, scaled, nullptr) == 0) {
+            texture = SDL_CreateTextureFromSurface(renderer_, scaled);
+        }
+        SDL_SetSurfaceBlendMode(source, blend);
+        SDL_FreeSurface(scaled);
+    }
+    if (texture == nullptr) {
+        engine::log("picture \"%s\" cannot be drawn at %dx%d: %s", picture.name.c_str(), width,
+                    height, SDL_GetError());
+    }
+    return texture;
+}
+
+SDL_Texture* SizedTextures::insert(const SdlPicture& picture, const Key& key) {
+    const std::size_t bytes = std::size_t(key.width) * std::size_t(key.height) * 4;
+    makeRoomFor(bytes);
+    SDL_Texture* texture = make(picture, key.width, key.height);
+    // A failed texture is remembered too, so the failure is logged once.
+    entries_.emplace(key, Entry{picture.weak_from_this(), texture, texture ? bytes : 0, ++uses_});
+    bytes_ += texture ? bytes : 0;
+    return texture;
+}
+
+std::size_t SizedTextures::sizesOf(std::uint64_t picture) const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [picture](const auto& item) { return item.first.picture == picture; }));
+}
+
+void SizedTextures::dropGone() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        auto next = std::next(it);
+        if (it->second.owner.expired()) {
+            erase(it);
+        }
+        it = next;
+    }
+}
+
+void SizedTextures::makeRoomFor(std::size_t bytes) {
+    while (!entries_.empty() && bytes_ + bytes > budget_) {
+        erase(std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        }));
+    }
+}
+
+void SizedTextures::erase(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+    if (it->second.texture != nullptr) {
+        SDL_DestroyTexture(it->second.texture);
+    }
+    bytes_ -= it->second.bytes;
+    entries_.erase(it);
+}
+
+}  // namespace platform
