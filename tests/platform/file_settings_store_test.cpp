@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <map>
@@ -137,6 +139,14 @@ TEST_F(FileSettingsStoreTest, EachDamagedFileIsKeptUnderItsOwnName) {
     EXPECT_THAT(kept, UnorderedElementsAre("first junk\n", "second junk\n"));
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
 struct DamagedCase {
     const char* name;
     std::string text;
@@ -185,10 +195,15 @@ TEST_P(DamagedFileTest, KeepsReadableKeysLogsOnceAndKeepsTheFileAsideBeforeTheNe
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     testing::Values(
-        DamagedCase{"TruncatedMidLine",
-                    "laser-tap-progress 1\nUnlock_02=1002\nUnlock_03=10",
+        DamagedCase{"LargerThanAnyProgressFile",
+                    "laser-tap-progress 1\nUnlock_02=1002\n" + std::string(1 << 20, '\n') +
+                        "Unlock_03=1003\n",
                     {{"Unlock_02", 1002}},
-                    "line 3 is cut short"},
+                    "it is larger than 64 KiB; only its first 64 KiB are read"},
+        DamagedCase{"ThousandsOfBadLinesMakeOneLine",
+                    "laser-tap-progress 1\n" + repeated("junk\n", 5000) + "Unlock_04=1004\n",
+                    {{"Unlock_04", 1004}},
+                    "line 2 is not KEY=VALUE (problems in all: 5000)"},
         DamagedCase{"JunkBytes",
                     "laser-tap-progress 1\nUnlock_02=1002\n\0\xff\x13junk\nUnlock_04=1004\n"s,
                     {{"Unlock_02", 1002}, {"Unlock_04", 1004}},
@@ -305,5 +320,118 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::filesystem::path& root) { makeWritable(root / "data"); },
                         true}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
+
+TEST_F(FileSettingsStoreTest, AFileEditedByHandIsReadForWhatItSays) {
+    const std::string edited =
+        "\xef\xbb\xbflaser-tap-progress 1\r\n\r\n  Unlock_02 = 1002\r\n\tUnlock_03=1003  \n\n"
+        "Unlock_10=10010";
+    writeText(file(), edited);
+    FileSettingsStore store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1002);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
+    EXPECT_EQ(store.getIntegerForKey("Unlock_10", kAbsent), 10010);
+    EXPECT_THAT(log.lines(), ElementsAre());
+
+    // Nothing is wrong with it, so the next save rewrites it in place without keeping it aside.
+    store.setIntegerForKey("Unlock_04", 1004);
+    EXPECT_EQ(readText(file()),
+              "laser-tap-progress 1\nUnlock_02=1002\nUnlock_03=1003\nUnlock_04=1004\n"
+              "Unlock_10=10010\n");
+    EXPECT_THAT(damagedFiles(), ElementsAre());
+}
+
+TEST_F(FileSettingsStoreTest, APipeInTheFilesPlaceIsNotWaitedOnAndIsKeptAside) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    FileSettingsStore store(dir.path());
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("not a regular file (a pipe)")));
+    store.setIntegerForKey("Unlock_02", 1002);
+    ASSERT_THAT(damagedFiles(), SizeIs(1));
+    EXPECT_TRUE(std::filesystem::is_fifo(damagedFiles()[0]));
+    EXPECT_EQ(readText(file()), "laser-tap-progress 1\nUnlock_02=1002\n");
+}
+
+struct RecoveryCase {
+    const char* name;
+    /// Files in the data directory, which has no progress file, by name.
+    std::map<std::string, std::string> files;
+    std::map<std::string, int> expected;
+    /// Part of the one log line; empty for none.
+    const char* logged;
+    /// Files left once the store is built.
+    std::vector<std::string> left;
+};
+
+void PrintTo(const RecoveryCase& recovery, std::ostream* out) {
+    *out << recovery.name;
+}
+
+class RecoveryTest : public FileSettingsStoreTest,
+                     public testing::WithParamInterface<RecoveryCase> {};
+
+TEST_P(RecoveryTest, AStartWithoutAProgressFileRecoversFromWhatASaveLeft) {
+    const RecoveryCase& recovery = GetParam();
+    for (const auto& [name, text] : recovery.files) {
+        writeText(dir.path() / name, text);
+    }
+    FileSettingsStore store(dir.path());
+    for (const auto& [key, value] : recovery.expected) {
+        EXPECT_EQ(store.getIntegerForKey(key, kAbsent), value) << key;
+    }
+    EXPECT_EQ(store.getIntegerForKey("Unlock_09", kAbsent), kAbsent);
+    if (*recovery.logged == '\0') {
+        EXPECT_THAT(log.lines(), ElementsAre());
+    } else {
+        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(recovery.logged)));
+    }
+    EXPECT_THAT(entries(dir.path()), testing::ElementsAreArray(recovery.left));
+
+    // The next save holds the recovered keys; nothing recovered from is deleted by it.
+    store.setIntegerForKey("Unlock_35", 10035);
+    FileSettingsStore next(dir.path());
+    for (const auto& [key, value] : recovery.expected) {
+        EXPECT_EQ(next.getIntegerForKey(key, kAbsent), value) << key;
+    }
+    EXPECT_EQ(next.getIntegerForKey("Unlock_35", kAbsent), 10035);
+}
+
+const std::string kCompleteSave = "laser-tap-progress 1\nUnlock_02=1002\nUnlock_03=1003\n";
+const std::string kOlderSave = "laser-tap-progress 1\nUnlock_02=1002\n";
+const std::string kKeptAside = "laser-tap-progress 1\nUnlock_04=1004\nbroken\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecoveryTest,
+    testing::Values(RecoveryCase{"CompleteTemporaryFile",
+                                 {{"progress.txt.tmp-123-0", kCompleteSave}},
+                                 {{"Unlock_02", 1002}, {"Unlock_03", 1003}},
+                                 "recovered the save left in",
+                                 {"progress.txt"}},
+                    RecoveryCase{"CutTemporaryFileIsNotTrusted",
+                                 {{"progress.txt.tmp-123-0", "laser-tap-progress 1\nUnlock_02=10"}},
+                                 {},
+                                 "",
+                                 {}},
+                    RecoveryCase{"KeptAsideFile",
+                                 {{"progress.txt.damaged-20260101T000000Z", kKeptAside}},
+                                 {{"Unlock_04", 1004}},
+                                 "readable keys taken from",
+                                 {"progress.txt.damaged-20260101T000000Z"}},
+                    RecoveryCase{"TemporaryFileBeforeKeptAsideFile",
+                                 {{"progress.txt.tmp-123-0", kCompleteSave},
+                                  {"progress.txt.damaged-20260101T000000Z", kKeptAside}},
+                                 {{"Unlock_02", 1002}, {"Unlock_03", 1003}},
+                                 "recovered the save left in",
+                                 {"progress.txt", "progress.txt.damaged-20260101T000000Z"}}),
+    [](const testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
+
+TEST_F(FileSettingsStoreTest, OfSeveralCompleteTemporaryFilesTheNewestIsRecovered) {
+    writeText(dir.path() / "progress.txt.tmp-1-0", kCompleteSave);
+    writeText(dir.path() / "progress.txt.tmp-1-1", kOlderSave);
+    std::filesystem::last_write_time(
+        dir.path() / "progress.txt.tmp-1-1",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    FileSettingsStore store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
+    EXPECT_THAT(entries(dir.path()), ElementsAre("progress.txt"));
+}
 
 }  // namespace

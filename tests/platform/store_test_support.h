@@ -17,12 +17,11 @@
 
 namespace store_testing {
 
-/// A new empty directory, removed with everything in it at the end.
+/// A new empty directory inside `base`, removed with everything in it at the end.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lasertap-store-XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "lasertap-store-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "cannot create a temporary directory";
         }

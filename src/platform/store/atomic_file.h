@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,14 +18,28 @@ struct ReplaceFailure {
     std::string reason;
 };
 
-/// Writes `contents` to a new temporary file beside `target`, syncs it, renames it over `target`
-/// and syncs the directory. `target` itself is never opened for writing. On failure the temporary
-/// file is removed and `target` is as it was (unless only the directory sync failed).
-std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& target,
-                                          std::string_view contents);
+/// Asks replaceFile to keep the file it replaces under a name of its own: `base`, or when that is
+/// taken `base` followed by "-2", "-3"...; `kept` gets the name used (empty when there was no
+/// file).
+struct KeepAside {
+    std::string base;
+    std::filesystem::path kept;
+};
 
-/// Removes temporary files that replaceFile left beside `target` when its process was killed.
-/// Call only while no replacement of `target` is under way.
+/// Writes `contents` to a new temporary file beside `target` and syncs it; with `aside`, keeps the
+/// present `target` under the aside name (a hard link, else a synced copy; a directory or other
+/// non-file is moved there); then renames the temporary file over `target` and syncs the directory.
+/// `target` itself is never opened for writing, and until the rename it stays where it is. On
+/// failure the temporary file is removed and `target` is as it was (unless only the last directory
+/// sync failed).
+std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& target,
+                                          std::string_view contents, KeepAside* aside = nullptr);
+
+/// Temporary files that replaceFile left beside `target` when its process was killed, newest
+/// first.
+std::vector<std::filesystem::path> leftTemporaries(const std::filesystem::path& target);
+
+/// Removes those temporary files. Call only while no replacement of `target` is under way.
 void removeStaleTemporaries(const std::filesystem::path& target);
 
 }  // namespace platform

@@ -1,18 +1,17 @@
 #include "platform/store/file_settings_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/bounded_file.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/data_directory.h"
+#include "platform/store/directory_lock.h"
 #include "platform/store/progress_file.h"
 
 namespace platform {
@@ -21,42 +20,40 @@ namespace {
 
 constexpr const char* kSessionOnly =
     "progress is kept for this session and saving is tried again at the next change";
+constexpr const char* kDamagedInfix = ".damaged-";
+/// Another game's save takes milliseconds; far longer means it hangs, and this one gives up.
+constexpr std::chrono::milliseconds kLockPatience(2000);
+/// At start the lock only guards the clean-up of files a killed save left, which can wait.
+constexpr std::chrono::milliseconds kStartLockPatience(250);
 
-/// The whole file; `problem` is set when it exists but cannot be read (what was read is kept).
-struct FileText {
+/// What a progress file on disk holds, with a problem reading it counted first.
+struct DiskProgress {
     bool exists = false;
-    std::string text;
-    std::string problem;
+    ProgressContents contents;
 };
 
-FileText readFile(const std::filesystem::path& file) {
-    FileText result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // ENOTDIR: the data directory is not a directory; saving reports that.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            result.exists = true;
-            result.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
-        }
-        return result;
+DiskProgress readProgress(const std::filesystem::path& file) {
+    BoundedRead read = readBoundedFile(file, kMaxProgressFileBytes);
+    DiskProgress disk;
+    disk.exists = read.status != BoundedRead::Status::Missing;
+    if (!disk.exists) {
+        return disk;
     }
-    result.exists = true;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            result.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
-        }
-        if (count <= 0) {
-            break;
-        }
-        result.text.append(buffer, static_cast<std::size_t>(count));
+    if (read.ok()) {
+        disk.contents = parseProgress(read.bytes);
+        return disk;
     }
-    ::close(fd);
-    return result;
+    // Only whole lines of a file that was not read to its end can be trusted.
+    read.bytes.resize(read.bytes.rfind('\n') == std::string::npos ? 0 : read.bytes.rfind('\n') + 1);
+    if (!read.bytes.empty()) {
+        disk.contents = parseProgress(read.bytes);
+    }
+    disk.contents.firstProblem = read.status == BoundedRead::Status::TooLarge
+                                     ? "it is " + read.problem + "; only its first " +
+                                           sizeText(kMaxProgressFileBytes) + " are read"
+                                     : "it cannot be read (" + read.problem + ")";
+    ++disk.contents.problemCount;
+    return disk;
 }
 
 std::string utcTimestamp() {
@@ -68,16 +65,26 @@ std::string utcTimestamp() {
     return text;
 }
 
-/// "<file>.damaged-<UTC time>", with "-2", "-3"... appended while that name is taken.
-std::filesystem::path unusedDamagedName(const std::filesystem::path& file) {
-    const std::string base = file.string() + ".damaged-" + utcTimestamp();
-    std::filesystem::path name = base;
+/// The newest regular file kept aside as damaged; empty when there is none.
+std::filesystem::path newestKeptAside(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + kDamagedInfix;
+    std::filesystem::path newest;
+    std::filesystem::file_time_type newestTime{};
     std::error_code error;
-    for (int suffix = 2; std::filesystem::exists(std::filesystem::symlink_status(name, error));
-         ++suffix) {
-        name = base + "-" + std::to_string(suffix);
+    std::filesystem::directory_iterator entry(file.parent_path(), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code fileError;
+        if (!entry->path().filename().string().starts_with(prefix) ||
+            !entry->is_regular_file(fileError)) {
+            continue;
+        }
+        const auto time = entry->last_write_time(fileError);
+        if (!fileError && (newest.empty() || time > newestTime)) {
+            newest = entry->path();
+            newestTime = time;
+        }
     }
-    return name;
+    return newest;
 }
 
 }  // namespace
@@ -85,7 +92,6 @@ std::filesystem::path unusedDamagedName(const std::filesystem::path& file) {
 FileSettingsStore::FileSettingsStore(std::filesystem::path dataDir)
     : dataDir_(std::move(dataDir)), file_(dataDir_ / kProgressFileName) {
     load();
-    removeStaleTemporaries(file_);
 }
 
 int FileSettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -100,37 +106,76 @@ void FileSettingsStore::setIntegerForKey(const std::string& key, int value) {
         return;
     }
     const auto [entry, added] = values_.try_emplace(key, value);
-    if (!added && entry->second == value && !unsaved_ && !damaged_) {
+    if (!added && entry->second == value && unsaved_.empty() && !damaged_) {
         return;
     }
     entry->second = value;
-    unsaved_ = true;
+    unsaved_[key] = value;
     save();
 }
 
 void FileSettingsStore::load() {
-    FileText file = readFile(file_);
-    if (!file.exists) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataDir_, error)) {
         return;
     }
-    ProgressContents contents = parseProgress(file.text);
-    values_ = std::move(contents.values);
-    std::vector<std::string>& problems = contents.problems;
-    if (!file.problem.empty()) {
-        problems.insert(problems.begin(), file.problem);
+    // Without the lock another game may be saving: its files are left alone.
+    std::string lockError;
+    const auto lock = DirectoryLock::take(dataDir_, kStartLockPatience, lockError);
+    const DiskProgress disk = readProgress(file_);
+    if (!disk.exists) {
+        if (lock) {
+            recover();
+        }
+        return;
     }
-    if (problems.empty()) {
+    if (lock) {
+        removeStaleTemporaries(file_);
+    }
+    values_ = disk.contents.values;
+    if (!disk.contents.damaged()) {
         return;
     }
     damaged_ = true;
     std::string more;
-    if (problems.size() > 1) {
-        more = " (problems in all: " + std::to_string(problems.size()) + ")";
+    if (disk.contents.problemCount > 1) {
+        more = " (problems in all: " + std::to_string(disk.contents.problemCount) + ")";
     }
     engine::log(
         "progress file \"%s\": %s%s; readable keys kept: %zu, the rest count as absent; "
         "the file is kept aside before the next save",
-        file_.c_str(), problems.front().c_str(), more.c_str(), values_.size());
+        file_.c_str(), disk.contents.firstProblem.c_str(), more.c_str(), values_.size());
+}
+
+void FileSettingsStore::recover() {
+    for (const auto& temporary : leftTemporaries(file_)) {
+        const BoundedRead read = readBoundedFile(temporary, kMaxProgressFileBytes);
+        // Every save ends in '\n'; a temporary file that parses cleanly to its end is complete.
+        if (!read.ok() || !read.bytes.ends_with('\n')) {
+            continue;
+        }
+        ProgressContents contents = parseProgress(read.bytes);
+        if (contents.damaged() || std::rename(temporary.c_str(), file_.c_str()) != 0) {
+            continue;
+        }
+        values_ = std::move(contents.values);
+        engine::log("progress file \"%s\" was missing; recovered the save left in \"%s\"",
+                    file_.c_str(), temporary.c_str());
+        removeStaleTemporaries(file_);
+        return;
+    }
+    removeStaleTemporaries(file_);
+    const std::filesystem::path aside = newestKeptAside(file_);
+    if (aside.empty()) {
+        return;
+    }
+    const DiskProgress kept = readProgress(aside);
+    values_ = kept.contents.values;
+    damaged_ = true;
+    engine::log(
+        "progress file \"%s\" was missing; readable keys taken from \"%s\": %zu; it is written "
+        "again at the next save",
+        file_.c_str(), aside.c_str(), values_.size());
 }
 
 void FileSettingsStore::save() {
@@ -140,30 +185,33 @@ void FileSettingsStore::save() {
                                     dataDir_.string() + "\": " + error + "; " + kSessionOnly);
         return;
     }
-    if (damaged_ && !keepDamagedFileAside()) {
+    const auto lock = DirectoryLock::take(dataDir_, kLockPatience, error);
+    if (!lock) {
+        reportOnce("lock", "cannot save progress to \"" + file_.string() + "\": " + error + "; " +
+                               kSessionOnly);
         return;
     }
-    if (const auto failure = replaceFile(file_, formatProgress(values_))) {
+    // Another game may have saved since this one read the file: its keys are kept.
+    const DiskProgress disk = readProgress(file_);
+    for (const auto& [key, value] : disk.contents.values) {
+        if (!unsaved_.contains(key)) {
+            values_[key] = value;
+        }
+    }
+    KeepAside aside{file_.string() + kDamagedInfix + utcTimestamp(), {}};
+    const bool keepOld = disk.exists && disk.contents.damaged();
+    if (const auto failure =
+            replaceFile(file_, formatProgress(values_), keepOld ? &aside : nullptr)) {
         reportOnce(failure->what, "cannot save progress to \"" + file_.string() +
                                       "\": " + failure->what + " (" + failure->reason + "); " +
                                       kSessionOnly);
         return;
     }
-    unsaved_ = false;
-}
-
-bool FileSettingsStore::keepDamagedFileAside() {
-    const std::filesystem::path aside = unusedDamagedName(file_);
-    const int error = std::rename(file_.c_str(), aside.c_str()) == 0 ? 0 : errno;
-    if (error == 0) {
-        engine::log("damaged progress file kept as \"%s\"", aside.c_str());
-    } else if (error != ENOENT) {
-        reportOnce("aside", "cannot keep the damaged progress file \"" + file_.string() +
-                                "\" aside: " + std::strerror(error) + "; " + kSessionOnly);
-        return false;
+    if (!aside.kept.empty()) {
+        engine::log("damaged progress file kept as \"%s\"", aside.kept.c_str());
     }
+    unsaved_.clear();
     damaged_ = false;
-    return true;
 }
 
 void FileSettingsStore::reportOnce(const std::string& kind, const std::string& line) {

@@ -12,11 +12,19 @@ namespace platform {
 /// Name of the progress file inside the data directory.
 inline constexpr const char* kProgressFileName = "progress.txt";
 
-/// The settings store of the desktop: the progress file in the data directory, read once at
-/// construction and rewritten whole, atomically and synced, by every set. A damaged file is logged
-/// once, read as far as it goes and kept aside (renamed) before it is replaced. When the directory
-/// cannot be written, values are kept for the session, one line is logged per kind of failure and
-/// every later set tries again.
+/// The settings store of the desktop: the progress file in the data directory, read at
+/// construction and rewritten whole, atomically and synced, by every set.
+///
+/// - Several games may share the directory: each write holds an advisory lock on it and merges
+///   with the file as it is then, so a key another game wrote is never lost (a key this game set
+///   since its last save wins).
+/// - A damaged file is logged once, read as far as it goes and kept aside under its own name in
+///   the same step that puts its replacement in place, so the directory always holds a readable
+///   progress file.
+/// - A start that finds no progress file recovers from a complete temporary file a killed save
+///   left, else from the newest file kept aside.
+/// - When the directory cannot be written, values are kept for the session, one line is logged
+///   per kind of failure and every later set tries again.
 class FileSettingsStore : public engine::SettingsStore {
   public:
     /// `dataDir` is created (with its parents) at the first set, not before.
@@ -24,24 +32,26 @@ class FileSettingsStore : public engine::SettingsStore {
 
     int getIntegerForKey(const std::string& key, int defaultValue) override;
     /// A key the file cannot hold (see isValidProgressKey) is refused with a log line. Setting the
-    /// value a key already has on disk writes nothing.
+    /// value a key already has, with nothing else waiting to be saved, writes nothing.
     void setIntegerForKey(const std::string& key, int value) override;
 
   private:
     void load();
+    /// Takes the values of a file a killed save or an earlier damaged file left, when there is no
+    /// progress file. Call with the directory locked.
+    void recover();
     void save();
-    /// Renames the damaged file to a name not yet taken; false (logged) when that fails.
-    bool keepDamagedFileAside();
     /// Logs `line` only the first time `kind` is reported by this store.
     void reportOnce(const std::string& kind, const std::string& line);
 
     std::filesystem::path dataDir_;
     std::filesystem::path file_;
     std::map<std::string, int> values_;
-    /// The file on disk is damaged or from a newer version and must not be replaced as it is.
+    /// Keys set since the last successful save, with their values.
+    std::map<std::string, int> unsaved_;
+    /// The file read at construction is damaged: the first set rewrites it even when no value
+    /// changes.
     bool damaged_ = false;
-    /// `values_` holds changes that are not on disk yet.
-    bool unsaved_ = false;
     std::set<std::string> reported_;
 };
 

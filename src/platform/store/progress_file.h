@@ -2,12 +2,14 @@
 
 // The text of the progress file: the version line "laser-tap-progress 1", then one "KEY=VALUE" line
 // per key, each line ending in '\n'. Keys are printable ASCII without '=' or spaces; values are
-// signed 32-bit decimal.
+// signed 32-bit decimal. A file edited by hand is read for what it says: blank lines, spaces around
+// the key and the value, "\r\n" line ends, a leading byte-order mark and a last line without its
+// '\n' are all taken as meant.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -18,9 +20,12 @@ bool isValidProgressKey(std::string_view key);
 struct ProgressContents {
     /// Every line that parses as KEY=VALUE; of a repeated key the last one.
     std::map<std::string, int> values;
-    /// What is wrong with the text, in file order; empty for a file exactly as this game writes it.
-    /// A file from a newer version always has one: this game cannot vouch for it.
-    std::vector<std::string> problems;
+    /// The first thing wrong with the text, and how many things are; count 0 for a file this game
+    /// can vouch for. A file from a newer version always has one.
+    std::string firstProblem;
+    std::size_t problemCount = 0;
+
+    bool damaged() const { return problemCount != 0; }
 };
 
 ProgressContents parseProgress(std::string_view text);
