@@ -13,9 +13,12 @@ class EventLines {
 
     /// Writes `prefix`, `text` and a newline.
     void print(std::string_view prefix, std::string_view text);
+    /// The errno of the first line that could not be written whole; 0 while all were.
+    int writeError() const { return writeError_; }
 
   private:
     std::FILE* out_;
+    int writeError_ = 0;
 };
 
 }  // namespace app

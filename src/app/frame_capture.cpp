@@ -38,10 +38,11 @@ bool FrameCapture::save(const std::string& path, std::string& error) {
         error = std::string("the frame cannot be read: ") + SDL_GetError();
         return false;
     }
-    const bool saved = platform::savePng(pixels, path);
+    std::string reason;
+    const bool saved = platform::savePng(pixels, path, &reason);
     SDL_FreeSurface(pixels);
     if (!saved) {
-        error = "cannot write '" + path + "': " + SDL_GetError();
+        error = "cannot write '" + path + "': " + reason;
     }
     return saved;
 }

@@ -3,31 +3,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/script_source.h"
 
 namespace app {
 
 int runHeadless(const Options& options, const RunPaths& paths) {
-    std::ifstream file;
-    std::istream* script = &std::cin;
-    if (options.script != "-") {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "laser-tap: script '%s' is a directory\n", options.script.c_str());
-            return 2;
-        }
-        file.open(options.script);
-        if (!file.is_open()) {
-            std::fprintf(stderr, "laser-tap: cannot open script '%s': %s\n", options.script.c_str(),
-                         std::strerror(errno));
-            return 2;
-        }
-        script = &file;
+    ScriptSource script;
+    std::string error;
+    if (!script.open(options.script, error)) {
+        std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+        return 2;
     }
 
     const int width = options.windowWidth > 0 ? options.windowWidth : kDefaultHeadlessWidth;
@@ -40,7 +28,18 @@ int runHeadless(const Options& options, const RunPaths& paths) {
     GameSession session(config, out);
     session.launch(options.level);
     HeadlessRunner runner(session, out, options.fps, width, height);
-    return runner.run(*script);
+    const int status = runner.run(script.stream());
+    if (!script.failure().empty()) {
+        std::fprintf(stderr, "laser-tap: %s\n", script.failure().c_str());
+        return 2;
+    }
+    // Events that did not reach standard output (a full disk, a closed pipe) make a failed run.
+    if (out.writeError() != 0) {
+        std::fprintf(stderr, "laser-tap: cannot write the run's output: %s\n",
+                     std::strerror(out.writeError()));
+        return 2;
+    }
+    return status;
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@
 
 #include "engine/log.h"
 #include "platform/files/bounded_file.h"
-#include "platform/store/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/directory_lock.h"
 #include "platform/store/progress_file.h"

@@ -1,4 +1,4 @@
-#include "platform/store/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
