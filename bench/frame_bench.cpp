@@ -13,13 +13,13 @@
 
 #include "engine/director.h"
 #include "engine/services.h"
-#include "gameplay/level_scenes.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/sdl/sdl_font_source.h"
 #include "platform/sdl/sdl_picture_source.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "shell/app_delegate.h"
 #include "shell/globals.h"
+#include "shell/screens.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -160,7 +160,7 @@ void BM_LevelFrame(benchmark::State& state) {
     LaunchedGame game;
     IMG_CHANGE = 5;
     auto& director = engine::Director::instance();
-    director.replaceScene(createSceneForLevel(5), 0.5f);
+    director.replaceScene(screens::level(5), 0.5f);
     for (int i = 0; i < 40; ++i) {
         game.update();
     }

@@ -5,8 +5,8 @@
 #include "ads/ad_call_jni.h"
 #include "engine/director.h"
 #include "engine/view.h"
-#include "gameplay/level_scenes.h"
 #include "shell/globals.h"
+#include "shell/screens.h"
 
 namespace app {
 
@@ -61,7 +61,7 @@ void GameSession::launch(int level) {
 
     if (level > 0) {
         IMG_CHANGE = level;
-        director.replaceScene(createSceneForLevel(level), kLevelFadeSeconds);
+        director.replaceScene(screens::level(level), kLevelFadeSeconds);
     }
 }
 

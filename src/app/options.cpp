@@ -3,13 +3,14 @@
 #include <charconv>
 #include <set>
 
+#include "gameplay/level_table.h"
+
 namespace app {
 
 namespace {
 
 constexpr int kMaxWindowSide = 8192;
 constexpr int kMaxFps = 1000;
-constexpr int kLevelCount = 35;
 
 /// The whole of `text` as a decimal integer: no sign other than '-', no spaces, no fraction.
 bool parseInt(std::string_view text, int& value) {
@@ -56,9 +57,9 @@ std::string apply(Options& options, const std::string& name, const std::string& 
                    ", not '" + value + "'";
         }
     } else if (name == "--level") {
-        if (!parseInt(value, options.level) || options.level < 1 || options.level > kLevelCount) {
-            return "--level wants a level number 1-" + std::to_string(kLevelCount) + ", not '" +
-                   value + "'";
+        if (!parseInt(value, options.level) || !findRow(kLevelTable, options.level)) {
+            return "--level wants a level number " + std::to_string(kLevelTable.front().level) +
+                   "-" + std::to_string(kLevelTable.back().level) + ", not '" + value + "'";
         }
     }
     return {};

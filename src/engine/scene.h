@@ -50,21 +50,23 @@ class Layer : public Node {
     void listenForTouches();
 };
 
-/// A screen's factory: constructs T and runs its set-up (`bool init()`); null when that fails.
-template <class T>
-std::unique_ptr<T> createLayer() {
-    auto layer = std::make_unique<T>();
+/// A screen's factory: constructs T from `args` and runs its set-up (`bool init()`); null when
+/// that fails.
+template <class T, class... Args>
+std::unique_ptr<T> createLayer(Args&&... args) {
+    auto layer = std::make_unique<T>(std::forward<Args>(args)...);
     if (!layer->init()) {
         return nullptr;
     }
     return layer;
 }
 
-/// A new scene holding a freshly built screen of class T as its only child.
-template <class T>
-std::unique_ptr<Scene> createSceneWith() {
+/// A new scene holding a freshly built screen of class T, constructed from `args`, as its only
+/// child.
+template <class T, class... Args>
+std::unique_ptr<Scene> createSceneWith(Args&&... args) {
     auto scene = Scene::create();
-    scene->addChild(createLayer<T>());
+    scene->addChild(createLayer<T>(std::forward<Args>(args)...));
     return scene;
 }
 

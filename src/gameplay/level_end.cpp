@@ -5,10 +5,10 @@
 #include "ads/ad_call_jni.h"
 #include "engine/action.h"
 #include "engine/director.h"
-#include "menus/hello_world.h"
-#include "menus/level_screen.h"
+#include "gameplay/level_router.h"
 #include "shell/globals.h"
 #include "shell/progress_store.h"
+#include "shell/screens.h"
 
 namespace {
 
@@ -116,33 +116,32 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
 void LevelScene::Restart(engine::Node* /*sender*/) {
     ClickSound();
     engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
-    replaceWith(group_.ownScene());
+    replaceWith(createGroupScene(group_, table_));
 }
 
 void LevelScene::goHome(engine::Node* /*sender*/) {
     ClickSound();
     engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
-    replaceWith(HelloWorld::createScene());
+    replaceWith(screens::home());
 }
 
 void LevelScene::goNext(engine::Node* /*sender*/) {
     ClickSound();
     const int level = IMG_CHANGE;
-    if (!findRow(group_.rows, level)) {
+    if (!ownRow(level)) {
         return;
     }
-    const bool lastOfGroup = level == group_.rows.back().level;
-    if (lastOfGroup && !group_.nextGroupScene) {
-        replaceWith(Level_Screen::createScene());
+    if (!findRow(table_, level + 1)) {
+        replaceWith(screens::levelSelect());
         return;
     }
     IMG_CHANGE = level + 1;
-    replaceWith(lastOfGroup ? group_.nextGroupScene() : group_.ownScene());
+    replaceWith(createLevelScene(level + 1, table_));
     progress::recordUnlock(level + 1);
 }
 
 void LevelScene::onKeyReleased(int keyCode) {
     if (keyCode == engine::kKeyBack) {
-        replaceWith(Level_Screen::createScene());
+        replaceWith(screens::levelSelect());
     }
 }

@@ -30,7 +30,7 @@ bool LevelScene::init() {
 
     listenForKeys();
 
-    row_ = findRow(group_.rows, IMG_CHANGE);
+    row_ = ownRow(IMG_CHANGE);
     nextBox = 0;
     laneX = kLaneX;
     if (row_) {
@@ -96,6 +96,11 @@ std::vector<engine::Field> LevelScene::fields() const {
         {"releaseInterval", static_cast<double>(releaseInterval)},
         {"fallDuration", static_cast<double>(fallDuration)},
     };
+}
+
+const LevelRow* LevelScene::ownRow(int level) const {
+    const LevelRow* row = findRow(table_, level);
+    return row && row->group == group_ ? row : nullptr;
 }
 
 engine::Vec2 LevelScene::toScreen(float x, float y) const {

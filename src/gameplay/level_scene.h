@@ -12,27 +12,19 @@
 #include "engine/sprite.h"
 #include "gameplay/level_row.h"
 
-using SceneFactory = std::unique_ptr<engine::Scene> (*)();
-
-/// What a level group adds to the shared level scene: its rows and the scenes its buttons build.
-struct LevelGroup {
-    std::span<const LevelRow> rows;
-    /// The group's own scene: restart, and the next level inside the group.
-    SceneFactory ownScene;
-    /// Scene of the level after the group's last; null after the last level of the game, whose next
-    /// button returns to the level select screen.
-    SceneFactory nextGroupScene;
-};
-
 /// The level scene shared by the four level groups: set-up, box release, shots and judging, the
-/// end-of-level popups and navigation. Node fields are non-owning; the nodes are the layer's
-/// children. Positions are design units (768 x 1024) unless stated otherwise.
+/// end-of-level popups and navigation. It plays the rows of one group of a level table; the next
+/// button moves on to the table's next row, or to the level select screen after its last. Node
+/// fields are non-owning; the nodes are the layer's children. Positions are design units
+/// (768 x 1024) unless stated otherwise.
 class LevelScene : public engine::Layer {
   public:
-    explicit LevelScene(const LevelGroup& group) : group_(group) {}
+    /// `table` must outlive the scene and every scene it leads to.
+    LevelScene(std::span<const LevelRow> table, int group) : table_(table), group_(group) {}
     ~LevelScene() override;
 
-    /// Builds the level IMG_CHANGE names; false when the layer cannot be set up.
+    /// Builds the level IMG_CHANGE names when it is a row of this group; false when the layer
+    /// cannot be set up.
     bool init();
 
     std::vector<engine::Field> fields() const override;
@@ -124,7 +116,11 @@ class LevelScene : public engine::Layer {
     /// pauses the layer's own listeners.
     void openPopup(const char* title, float titleTargetY, std::span<const PopupButton> buttons);
 
-    const LevelGroup& group_;
+    /// Row of `level` when it belongs to this group; null otherwise.
+    const LevelRow* ownRow(int level) const;
+
+    std::span<const LevelRow> table_;
+    int group_;
     /// Row of the level being played; null when IMG_CHANGE is not a level of this group.
     const LevelRow* row_ = nullptr;
 };

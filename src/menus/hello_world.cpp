@@ -4,9 +4,9 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
-#include "menus/level_screen.h"
 #include "menus/menu_nodes.h"
 #include "shell/globals.h"
+#include "shell/screens.h"
 #include "shell/sound.h"
 
 namespace {
@@ -103,7 +103,7 @@ void HelloWorld::onTouchEnded(const engine::Touch& touch) {
         const menus::DesignScale scale{scaleX, scaleY};
         playButton->runAction(
             engine::makeSequence(scale.scaleTo(0.2f, 0.8f, 0.8f), scale.scaleTo(0.2f, 1, 1)));
-        menus::replaceWith(Level_Screen::createScene());
+        menus::replaceWith(screens::levelSelect());
     }
     if (soundButton && soundButton->boundingBox().containsPoint(touchPoint)) {
         SoundBtnClicked();

@@ -4,14 +4,10 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "gameplay/level_1.h"
-#include "gameplay/level_2.h"
-#include "gameplay/level_3.h"
-#include "gameplay/level_4.h"
-#include "menus/hello_world.h"
 #include "menus/menu_nodes.h"
 #include "shell/globals.h"
 #include "shell/progress_store.h"
+#include "shell/screens.h"
 #include "shell/sound.h"
 
 namespace {
@@ -36,20 +32,6 @@ constexpr engine::Vec2 kSlots[kLevelsPerPage] = {
 
 int pageOf(int level) {
     return (level - 1) / kLevelsPerPage;
-}
-
-/// The scene of the class that plays `level`'s group.
-std::unique_ptr<engine::Scene> levelScene(int level) {
-    if (level <= 10) {
-        return Level_1::createScene();
-    }
-    if (level <= 20) {
-        return Level_2::createScene();
-    }
-    if (level <= 30) {
-        return Level_3::createScene();
-    }
-    return Level_4::createScene();
 }
 
 }  // namespace
@@ -156,7 +138,7 @@ void Level_Screen::onTouchEnded(const engine::Touch& touch) {
         homeButton->runAction(
             engine::makeSequence(scale.scaleTo(0.2f, 0.7f, 0.7f), scale.scaleTo(0.2f, 0.8f, 0.8f)));
         ClickSound_1();
-        menus::replaceWith(HelloWorld::createScene());
+        menus::replaceWith(screens::home());
     }
     if (touched(nextButton)) {
         turnPage(nextButton, +1);
@@ -214,12 +196,12 @@ void Level_Screen::squash(engine::Sprite* button) const {
 void Level_Screen::openLevel(int level) {
     IMG_CHANGE = level;
     ClickSound_1();
-    menus::replaceWith(levelScene(level));
+    menus::replaceWith(screens::level(level));
 }
 
 void Level_Screen::onKeyReleased(int keyCode) {
     if (keyCode == engine::kKeyBack) {
-        menus::replaceWith(HelloWorld::createScene());
+        menus::replaceWith(screens::home());
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/director.h"
 #include "engine/view.h"
-#include "menus/hello_world.h"
+#include "shell/screens.h"
 #include "shell/sound.h"
 
 namespace {
@@ -30,7 +30,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                              engine::ResolutionPolicy::FixedHeight);
     sound::startMusic();
-    director.runWithScene(HelloWorld::createScene());
+    director.runWithScene(screens::home());
     return true;
 }
 

@@ -15,16 +15,12 @@
 #include <vector>
 
 #include "engine/director.h"
-#include "gameplay/level_1.h"
-#include "gameplay/level_2.h"
-#include "gameplay/level_3.h"
-#include "gameplay/level_4.h"
-#include "gameplay/level_scenes.h"
-#include "menus/hello_world.h"
-#include "menus/level_screen.h"
+#include "gameplay/level_scene.h"
+#include "gameplay/level_table.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/sdl/sdl_picture_source.h"
 #include "shell/globals.h"
+#include "shell/screens.h"
 #include "shell/sound.h"
 #include "support/fake_services.h"
 
@@ -86,13 +82,13 @@ std::set<std::string> namesTheGameLoads() {
 
     for (int music : {1, 0}) {
         MUSIC = music;
-        HelloWorld::createScene();
+        screens::home();
     }
-    Level_Screen::createScene();
-    for (int level = 1; level <= 35; ++level) {
-        IMG_CHANGE = level;
+    screens::levelSelect();
+    for (const LevelRow& row : kLevelTable) {
+        IMG_CHANGE = row.level;
         for (bool complete : {true, false}) {
-            auto scene = createSceneForLevel(level);
+            auto scene = screens::level(row.level);
             auto* layer = static_cast<LevelScene*>(scene->children().front().get());
             for (int box = 1; box <= layer->boxTotal; ++box) {
                 layer->L1_Move(0);
@@ -171,13 +167,8 @@ TEST(Assets, EveryLevelsBoxesAreFair) {
     const engine::PicturePtr line = pictures.picture("Line.png");
     ASSERT_NE(line, nullptr);
 
-    std::vector<LevelRow> rows;
-    for (auto group : {Level_1::rows(), Level_2::rows(), Level_3::rows(), Level_4::rows()}) {
-        rows.insert(rows.end(), group.begin(), group.end());
-    }
-    ASSERT_EQ(rows.size(), 35u);
-
-    for (const LevelRow& row : rows) {
+    ASSERT_EQ(kLevelTable.size(), 35u);
+    for (const LevelRow& row : kLevelTable) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         const double speed = std::abs(row.endY - row.startY) / row.fallDuration;
         const double gap = speed * row.releaseInterval;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/director.h"
+#include "gameplay/level_router.h"
 #include "gameplay/level_scene.h"
-#include "gameplay/level_scenes.h"
 #include "shell/globals.h"
 #include "support/fake_services.h"
 
@@ -28,10 +28,10 @@ class LevelFixture : public ::testing::Test {
     }
     ~LevelFixture() override { resetGameGlobals(); }
 
-    /// Sets IMG_CHANGE and runs the scene of the level's group; the layer, or null.
-    LevelScene* start(int level) {
+    /// Sets IMG_CHANGE and runs the scene of the level's group in `table`; the layer, or null.
+    LevelScene* start(int level, std::span<const LevelRow> table = kLevelTable) {
         IMG_CHANGE = level;
-        engine::Director::instance().runWithScene(createSceneForLevel(level));
+        engine::Director::instance().runWithScene(createLevelScene(level, table));
         frame = 0;
         return layer();
     }

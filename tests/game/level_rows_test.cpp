@@ -1,4 +1,4 @@
-// The level rows of the four groups against the values the game's design derives from them.
+// The level table against the values the game's design derives from it.
 
 #include <gtest/gtest.h>
 
@@ -8,33 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level_1.h"
-#include "gameplay/level_2.h"
-#include "gameplay/level_3.h"
-#include "gameplay/level_4.h"
+#include "gameplay/level_table.h"
 
 namespace {
 
-struct Group {
-    int number;
-    std::span<const LevelRow> rows;
-    int first, last;
-};
-
-std::vector<Group> groups() {
-    return {{1, Level_1::rows(), 1, 10},
-            {2, Level_2::rows(), 11, 20},
-            {3, Level_3::rows(), 21, 30},
-            {4, Level_4::rows(), 31, 35}};
-}
-
 const LevelRow& rowOf(int level) {
-    for (const Group& group : groups()) {
-        if (const LevelRow* row = findRow(group.rows, level)) {
-            return *row;
-        }
+    if (const LevelRow* row = findRow(kLevelTable, level)) {
+        return *row;
     }
     throw std::out_of_range("no row for level " + std::to_string(level));
+}
+
+/// The group of a level: 1-10, 11-20, 21-30, 31-35.
+int groupOf(int level) {
+    return level <= 30 ? (level - 1) / 10 + 1 : 4;
 }
 
 float cycle(const LevelRow& row) {
@@ -57,24 +44,21 @@ std::vector<int> offsets(const LevelRow& row, bool end) {
     return list;
 }
 
-TEST(LevelRows, EachGroupHoldsItsLevelsInOrderWithCompleteBoxColumns) {
-    for (const Group& group : groups()) {
-        ASSERT_EQ(group.rows.size(), static_cast<std::size_t>(group.last - group.first + 1));
-        int level = group.first;
-        for (const LevelRow& row : group.rows) {
-            SCOPED_TRACE("level " + std::to_string(row.level));
-            EXPECT_EQ(row.level, level++);
-            EXPECT_EQ(row.group, group.number);
-            EXPECT_EQ(row.laneX, 384);
-            ASSERT_GE(row.boxTotal, 1);
-            ASSERT_LE(row.boxTotal, kMaxBoxes);
-            EXPECT_EQ(std::string(row.createPicture),
-                      "L" + std::to_string(row.level) + "_Box_01.png");
-            const std::string prefix = "L" + std::to_string(row.level) + "_Box_";
-            for (int k = 1; k <= row.boxTotal; ++k) {
-                ASSERT_NE(row.releasePicture(k), nullptr) << "box " << k;
-                EXPECT_EQ(std::string(row.releasePicture(k)).rfind(prefix, 0), 0u) << "box " << k;
-            }
+TEST(LevelRows, TheTableHoldsTheLevelsInOrderWithTheirGroupsAndCompleteBoxColumns) {
+    ASSERT_EQ(kLevelTable.size(), 35u);
+    int level = 1;
+    for (const LevelRow& row : kLevelTable) {
+        SCOPED_TRACE("level " + std::to_string(row.level));
+        EXPECT_EQ(row.level, level++);
+        EXPECT_EQ(row.group, groupOf(row.level));
+        EXPECT_EQ(row.laneX, 384);
+        ASSERT_GE(row.boxTotal, 1);
+        ASSERT_LE(row.boxTotal, kMaxBoxes);
+        EXPECT_EQ(std::string(row.createPicture), "L" + std::to_string(row.level) + "_Box_01.png");
+        const std::string prefix = "L" + std::to_string(row.level) + "_Box_";
+        for (int k = 1; k <= row.boxTotal; ++k) {
+            ASSERT_NE(row.releasePicture(k), nullptr) << "box " << k;
+            EXPECT_EQ(std::string(row.releasePicture(k)).rfind(prefix, 0), 0u) << "box " << k;
         }
     }
 }

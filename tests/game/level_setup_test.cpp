@@ -22,15 +22,15 @@ TEST_F(LevelSetup, EachLevelIsBuiltByItsGroupClass) {
     };
     for (auto [level, className] : cases) {
         IMG_CHANGE = level;
-        auto scene = createSceneForLevel(level);
+        auto scene = createLevelScene(level);
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->children().size(), 1u);
         auto* built = dynamic_cast<LevelScene*>(scene->children().front().get());
         ASSERT_NE(built, nullptr);
         EXPECT_STREQ(built->className(), className) << "level " << level;
     }
-    EXPECT_EQ(createSceneForLevel(0), nullptr);
-    EXPECT_EQ(createSceneForLevel(36), nullptr);
+    EXPECT_EQ(createLevelScene(0), nullptr);
+    EXPECT_EQ(createLevelScene(36), nullptr);
 }
 
 TEST_F(LevelSetup, FixedNodesPositionsZOrdersAndVisibility) {
