@@ -2,6 +2,8 @@
 
 #include "engine/director.h"
 
+const char* const AdCall_Jni::kHostActivityClass = LASERTAP_HOST_ACTIVITY_CLASS;
+
 namespace {
 
 /// Resolves the host method anew on every call; a host without it makes the call a no-op.

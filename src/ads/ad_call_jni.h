@@ -6,8 +6,9 @@ class AdCall_Jni {
   public:
     AdCall_Jni() = delete;
 
-    /// Class path of the host app's main activity, which holds both static methods.
-    static constexpr const char* kHostActivityClass = "org/lasertap/game/AppActivity";
+    /// Class path of the host app's main activity, which holds both static methods (a build
+    /// setting).
+    static const char* const kHostActivityClass;
 
     /// Asks the host for a full-screen ad ("showInterstitial").
     static void showFullScreenAd();

@@ -1,0 +1,147 @@
+#include "platform/jni/jni_host_methods.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr jint kJniVersion = JNI_VERSION_1_6;
+
+/// Detaches, when the thread ends, a thread that this bridge attached.
+struct ThreadAttachment {
+    JavaVM* vm = nullptr;
+    ~ThreadAttachment() {
+        if (vm) {
+            vm->DetachCurrentThread();
+        }
+    }
+};
+
+thread_local ThreadAttachment attachment;
+
+/// The text of `object.toString()`, or empty when it cannot be had; leaves no exception pending.
+std::string describe(JNIEnv* env, jobject object) {
+    std::string text;
+    jclass type = env->GetObjectClass(object);
+    jmethodID toString = env->GetMethodID(type, "toString", "()Ljava/lang/String;");
+    auto description =
+        toString ? static_cast<jstring>(env->CallObjectMethod(object, toString)) : nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+    } else if (description) {
+        if (const char* chars = env->GetStringUTFChars(description, nullptr)) {
+            text = chars;
+            env->ReleaseStringUTFChars(description, chars);
+        } else {
+            env->ExceptionClear();
+        }
+    }
+    if (description) {
+        env->DeleteLocalRef(description);
+    }
+    env->DeleteLocalRef(type);
+    return text;
+}
+
+}  // namespace
+
+JniHostMethods::JniHostMethods(JavaVM* vm, jobject appClassLoader, jmethodID loadClass)
+    : vm_(vm), appClassLoader_(appClassLoader), loadClass_(loadClass) {}
+
+JNIEnv* JniHostMethods::threadEnv() {
+    void* env = nullptr;
+    const jint state = vm_->GetEnv(&env, kJniVersion);
+    if (state == JNI_OK) {
+        return static_cast<JNIEnv*>(env);
+    }
+    if (state != JNI_EDETACHED || vm_->AttachCurrentThread(&env, nullptr) != JNI_OK) {
+        engine::log("host call: this thread cannot be attached to the Java VM");
+        return nullptr;
+    }
+    attachment.vm = vm_;
+    return static_cast<JNIEnv*>(env);
+}
+
+jclass JniHostMethods::findClass(JNIEnv* env, const char* classPath) {
+    if (!appClassLoader_) {
+        jclass found = env->FindClass(classPath);
+        if (!found) {
+            env->ExceptionClear();
+        }
+        return found;
+    }
+    // The loader names classes with dots.
+    std::string binaryName = classPath;
+    std::replace(binaryName.begin(), binaryName.end(), '/', '.');
+    jstring name = env->NewStringUTF(binaryName.c_str());
+    if (!name) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    auto found = static_cast<jclass>(env->CallObjectMethod(appClassLoader_, loadClass_, name));
+    env->DeleteLocalRef(name);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (found) {
+            env->DeleteLocalRef(found);
+        }
+        return nullptr;
+    }
+    return found;
+}
+
+bool JniHostMethods::getStaticMethodInfo(engine::StaticMethodInfo& info, const char* classPath,
+                                         const char* method, const char* signature) {
+    if (!classPath || !method || !signature) {
+        return false;
+    }
+    JNIEnv* env = threadEnv();
+    if (!env) {
+        return false;
+    }
+    jclass type = findClass(env, classPath);
+    if (!type) {
+        return false;
+    }
+    jmethodID id = env->GetStaticMethodID(type, method, signature);
+    if (!id) {
+        env->ExceptionClear();
+        env->DeleteLocalRef(type);
+        return false;
+    }
+    info.env = env;
+    info.classRef = type;
+    info.methodId = id;
+    return true;
+}
+
+void JniHostMethods::callStaticVoidMethod(const engine::StaticMethodInfo& info) {
+    auto* env = static_cast<JNIEnv*>(info.env);
+    if (!env || !info.classRef || !info.methodId) {
+        return;
+    }
+    env->CallStaticVoidMethod(static_cast<jclass>(info.classRef),
+                              static_cast<jmethodID>(info.methodId));
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) {
+        return;
+    }
+    env->ExceptionClear();
+    std::string text = describe(env, thrown);
+    env->DeleteLocalRef(thrown);
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    engine::log("host call threw %s", text.empty() ? "an exception" : text.c_str());
+}
+
+void JniHostMethods::deleteLocalRef(const engine::StaticMethodInfo& info) {
+    if (info.env && info.classRef) {
+        static_cast<JNIEnv*>(info.env)->DeleteLocalRef(static_cast<jobject>(info.classRef));
+    }
+}
+
+}  // namespace platform

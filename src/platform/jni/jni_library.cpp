@@ -1,0 +1,87 @@
+// The entry point the Java VM calls when it loads this library.
+
+#include <jni.h>
+
+#include <optional>
+
+#include "engine/log.h"
+#include "platform/jni/jni_host.h"
+#include "platform/jni/jni_host_methods.h"
+
+namespace {
+
+constexpr jint kJniVersion = JNI_VERSION_1_6;
+
+// The bridge of the VM that loaded this library. Its global reference to the app's class loader
+// is never released: it keeps that loader, and so this library, loaded for the process's life.
+std::optional<platform::JniHostMethods> bridge;
+
+/// A global reference to the loader of `classPath`, or null with no exception pending. Called
+/// while the library loads, when the thread's lookup sees the app's classes.
+jobject classLoaderOf(JNIEnv* env, const char* classPath) {
+    jclass hostClass = env->FindClass(classPath);
+    if (!hostClass) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    jclass classType = env->GetObjectClass(hostClass);
+    jmethodID getClassLoader =
+        env->GetMethodID(classType, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = getClassLoader ? env->CallObjectMethod(hostClass, getClassLoader) : nullptr;
+    jobject global = nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+    } else if (loader) {
+        global = env->NewGlobalRef(loader);
+    }
+    if (loader) {
+        env->DeleteLocalRef(loader);
+    }
+    env->DeleteLocalRef(classType);
+    env->DeleteLocalRef(hostClass);
+    return global;
+}
+
+/// ClassLoader.loadClass(String); a method of a system class, valid for the life of the VM.
+jmethodID loadClassMethod(JNIEnv* env) {
+    jclass loaderType = env->FindClass("java/lang/ClassLoader");
+    if (!loaderType) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    jmethodID loadClass =
+        env->GetMethodID(loaderType, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    if (!loadClass) {
+        env->ExceptionClear();
+    }
+    env->DeleteLocalRef(loaderType);
+    return loadClass;
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    void* env = nullptr;
+    if (vm->GetEnv(&env, kJniVersion) != JNI_OK) {
+        return JNI_ERR;
+    }
+    auto* jni = static_cast<JNIEnv*>(env);
+    jmethodID loadClass = loadClassMethod(jni);
+    jobject appClassLoader = loadClass ? classLoaderOf(jni, LASERTAP_HOST_ACTIVITY_CLASS) : nullptr;
+    if (!appClassLoader) {
+        engine::log(
+            "host activity class %s not found while loading; host calls will see only "
+            "the calling thread's classes",
+            LASERTAP_HOST_ACTIVITY_CLASS);
+    }
+    bridge.emplace(vm, appClassLoader, loadClass);
+    return kJniVersion;
+}
+
+namespace platform {
+
+engine::HostMethods* jniHostMethods() {
+    return bridge ? &*bridge : nullptr;
+}
+
+}  // namespace platform
