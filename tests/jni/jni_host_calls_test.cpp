@@ -17,6 +17,7 @@
 #include "engine/events.h"
 #include "gameplay/level_scene.h"
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jni_host_methods.h"
 #include "shell/globals.h"
 #include "shell/screens.h"
 #include "support/fake_services.h"
@@ -252,6 +253,34 @@ TEST_F(JNIHostCalls, ANativeThreadTheVmHasNeverSeenIsAttachedForItsCallsAndDetac
 
         // The game goes on, on its own thread.
         playToTheHost();
+        expectCleanVm(outputBefore);
+    }
+}
+
+TEST_F(JNIHostCalls, WithoutTheAppsClassLoaderTheBridgeSeesOnlyTheThreadsOwnClasses) {
+    // As when the host activity class was not found while the library loaded.
+    JavaVM* vm = nullptr;
+    ASSERT_EQ(jvm.env()->GetJavaVM(&vm), JNI_OK);
+    platform::JniHostMethods bridge(vm, nullptr, nullptr);
+    const std::string outputBefore = jni_test::TestJvm::output();
+    struct Case {
+        const char* classPath;
+        const char* method;
+        bool found;
+    };
+    const Case cases[] = {
+        {"java/lang/System", "gc", true},
+        {LASERTAP_HOST_ACTIVITY_CLASS, "showInterstitial", false},
+        {kThrowing, "showInterstitial", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.classPath) + "." + c.method);
+        engine::StaticMethodInfo info;
+        ASSERT_EQ(bridge.getStaticMethodInfo(info, c.classPath, c.method, "()V"), c.found);
+        if (c.found) {
+            bridge.callStaticVoidMethod(info);
+            bridge.deleteLocalRef(info);
+        }
         expectCleanVm(outputBefore);
     }
 }
