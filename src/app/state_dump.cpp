@@ -9,6 +9,7 @@
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "shell/design_space.h"
 #include "shell/globals.h"
 
 namespace app {
@@ -16,9 +17,6 @@ namespace app {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-constexpr float kDesignWidth = 768;
-constexpr float kDesignHeight = 1024;
 
 /// A whole number as an integer, anything else in its shortest float form.
 json number(float value) {

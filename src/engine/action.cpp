@@ -5,13 +5,11 @@
 
 #include "engine/easing.h"
 #include "engine/node.h"
+#include "engine/time_tolerance.h"
 
 namespace engine {
 
 namespace {
-
-/// Same end rule as the timers: within this of the duration counts as the end.
-constexpr double kTimeEpsilon = 1e-5;
 
 /// Exact at both ends, so a finished action lands on its target.
 float lerp(float from, float to, float t) {
@@ -31,7 +29,7 @@ float FiniteAction::step(float dt) {
         return dt;
     }
     elapsed_ += dt;
-    if (elapsed_ >= duration_ - kTimeEpsilon) {
+    if (elapsed_ >= duration_ - kTimeTolerance) {
         done_ = true;
         update(1);
         return static_cast<float>(std::max(0.0, elapsed_ - duration_));

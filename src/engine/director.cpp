@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/time_tolerance.h"
 #include "engine/visit.h"
 
 namespace engine {
 
 namespace {
-
-constexpr double kTimeEpsilon = 1e-5;
 
 /// Calls `fn` on `node` and its subtree, pre-order, children in the order added. The tree may
 /// grow while it is walked.
@@ -121,7 +120,7 @@ void Director::update(float dt) {
     }
     if (outgoing_ && !fadeStartedThisUpdate_) {
         fadeElapsed_ += dt;
-        if (fadeElapsed_ >= fadeDuration_ - kTimeEpsilon) {
+        if (fadeElapsed_ >= fadeDuration_ - kTimeTolerance) {
             park(std::move(outgoing_));
         }
     }

@@ -4,14 +4,11 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/time_tolerance.h"
 
 namespace engine {
 
 namespace {
-
-/// Times within this of a deadline count as reaching it, so float durations and frame sums land
-/// on the frame a person expects.
-constexpr double kTimeEpsilon = 1e-5;
 
 unsigned long currentPass = 0;
 bool passActive = false;
@@ -185,7 +182,7 @@ void Node::stepTimers(float dt) {
         }
         timer.elapsed += dt;
         if (!timer.repeat) {
-            if (timer.elapsed >= timer.interval - kTimeEpsilon) {
+            if (timer.elapsed >= timer.interval - kTimeTolerance) {
                 timer.finished = true;
                 timer.callback(static_cast<float>(timer.elapsed));
             }
@@ -197,7 +194,7 @@ void Node::stepTimers(float dt) {
             continue;
         }
         while (!timer.finished && timer.interval > 0 &&
-               timer.elapsed >= timer.interval - kTimeEpsilon) {
+               timer.elapsed >= timer.interval - kTimeTolerance) {
             timer.elapsed -= timer.interval;
             timer.callback(static_cast<float>(timer.interval));
         }

@@ -8,6 +8,7 @@
 #include "gameplay/level_router.h"
 #include "shell/globals.h"
 #include "shell/progress_store.h"
+#include "shell/screen_nodes.h"
 #include "shell/screens.h"
 
 namespace {
@@ -16,13 +17,8 @@ constexpr int kPopupBackgroundZ = 189;
 constexpr int kPopupTitleZ = 191;
 constexpr int kPopupMenuZ = 192;
 constexpr float kDropInSeconds = 0.5f;
-constexpr float kFadeSeconds = 0.5f;
 constexpr float kPopupTitleStartY = 1536;
 constexpr float kPopupButtonStartY = 1444;
-
-void replaceWith(std::unique_ptr<engine::Scene> scene) {
-    engine::Director::instance().replaceScene(std::move(scene), kFadeSeconds);
-}
 
 }  // namespace
 
@@ -74,8 +70,12 @@ void LevelScene::GameOver(float /*dt*/) {
 
 void LevelScene::openPopup(const char* title, float titleTargetY,
                            std::span<const PopupButton> buttons) {
-    popupBackground = addSprite("popup_bg.png", "popupBackground", kCentre, kPopupBackgroundZ);
-    popupTitle = addSprite(title, "popupTitle", {kCentre.x, kPopupTitleStartY}, kPopupTitleZ);
+    popupBackground =
+        screen::addSprite(*this, "popup_bg.png", "popupBackground", designScale().at(kCentre),
+                          designScale(), kPopupBackgroundZ);
+    popupTitle = screen::addSprite(*this, title, "popupTitle",
+                                   designScale().at(kCentre.x, kPopupTitleStartY), designScale(),
+                                   kPopupTitleZ);
 
     // Buttons and the menu keep their pictures' size.
     std::vector<std::unique_ptr<engine::MenuItemImage>> items;
@@ -88,7 +88,7 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
             continue;
         }
         item->setName(button.name);
-        item->setPosition(toScreen(button.x, kPopupButtonStartY));
+        item->setPosition(designScale().at(button.x, kPopupButtonStartY));
         this->*button.field = item.get();
         items.push_back(std::move(item));
     }
@@ -102,7 +102,7 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
     auto dropIn = [this](engine::Node* node, float x, float targetY) {
         if (node) {
             node->runAction(engine::EaseBackOut::create(
-                engine::MoveTo::create(kDropInSeconds, toScreen(x, targetY))));
+                engine::MoveTo::create(kDropInSeconds, designScale().at(x, targetY))));
         }
     };
     dropIn(popupTitle, kCentre.x, titleTargetY);
@@ -116,13 +116,13 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
 void LevelScene::Restart(engine::Node* /*sender*/) {
     ClickSound();
     engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
-    replaceWith(createGroupScene(group_, table_));
+    screen::replaceWith(createGroupScene(group_, table_));
 }
 
 void LevelScene::goHome(engine::Node* /*sender*/) {
     ClickSound();
     engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
-    replaceWith(screens::home());
+    screen::replaceWith(screens::home());
 }
 
 void LevelScene::goNext(engine::Node* /*sender*/) {
@@ -132,16 +132,16 @@ void LevelScene::goNext(engine::Node* /*sender*/) {
         return;
     }
     if (!findRow(table_, level + 1)) {
-        replaceWith(screens::levelSelect());
+        screen::replaceWith(screens::levelSelect());
         return;
     }
     IMG_CHANGE = level + 1;
-    replaceWith(createLevelScene(level + 1, table_));
+    screen::replaceWith(createLevelScene(level + 1, table_));
     progress::recordUnlock(level + 1);
 }
 
 void LevelScene::onKeyReleased(int keyCode) {
     if (keyCode == engine::kKeyBack) {
-        replaceWith(screens::levelSelect());
+        screen::replaceWith(screens::levelSelect());
     }
 }

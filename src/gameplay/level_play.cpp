@@ -26,11 +26,11 @@ void LevelScene::L1_Move(float /*dt*/) {
         const LaneOffset offset = row_->laneOffset(k);
         box->setTexture(row_->releasePicture(k));
         box->setPosition(
-            toScreen(static_cast<float>(laneX + offset.start), static_cast<float>(startY)));
+            designScale().at(static_cast<float>(laneX + offset.start), static_cast<float>(startY)));
         // Any earlier move still running on the box ends at its own time.
         box->runAction(engine::makeSequence(engine::MoveTo::create(
             fallDuration,
-            toScreen(static_cast<float>(laneX + offset.end), static_cast<float>(endY)))));
+            designScale().at(static_cast<float>(laneX + offset.end), static_cast<float>(endY)))));
     }
     nextBox = nextBox + 1 == boxTotal ? 0 : nextBox + 1;
 }

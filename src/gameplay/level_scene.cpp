@@ -7,11 +7,10 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "shell/globals.h"
+#include "shell/screen_nodes.h"
 
 namespace {
 
-constexpr float kDesignWidth = 768;
-constexpr float kDesignHeight = 1024;
 constexpr int kLaneX = 384;
 /// Where boxes wait before their first release, far outside the screen.
 constexpr engine::Vec2 kParked{5000, 5000};
@@ -48,20 +47,28 @@ bool LevelScene::init() {
     scaleX = visibleSize.width / kDesignWidth;
     scaleY = visibleSize.height / kDesignHeight;
 
-    background = addSprite("L1_bg.png", "background", kCentre, 0);
-    tapToPlay = addSprite("tap_to_play.png", "tapToPlay", kCentre, kLineZ);
-    idleLine = addSprite("Line.png", "idleLine", kCentre, kLineZ);
-    laserBeam = addSprite("LesserLight.png", "laserBeam", kCentre, kLineZ);
+    background = screen::addSprite(*this, "L1_bg.png", "background", designScale().at(kCentre),
+                                   designScale(), 0);
+    tapToPlay = screen::addSprite(*this, "tap_to_play.png", "tapToPlay", designScale().at(kCentre),
+                                  designScale(), kLineZ);
+    idleLine = screen::addSprite(*this, "Line.png", "idleLine", designScale().at(kCentre),
+                                 designScale(), kLineZ);
+    laserBeam = screen::addSprite(*this, "LesserLight.png", "laserBeam", designScale().at(kCentre),
+                                  designScale(), kLineZ);
     show(laserBeam, false);
-    hitLine = addSprite("Line.png", "hitLine", kCentre, kLineZ);
+    hitLine = screen::addSprite(*this, "Line.png", "hitLine", designScale().at(kCentre),
+                                designScale(), kLineZ);
     show(hitLine, false);
-    emitterLeft = addSprite("LineLeft.png", "emitterLeft", {25, 510}, kLineZ);
-    emitterRight = addSprite("LineRight.png", "emitterRight", {744, 510}, kLineZ);
+    emitterLeft = screen::addSprite(*this, "LineLeft.png", "emitterLeft", designScale().at(25, 510),
+                                    designScale(), kLineZ);
+    emitterRight = screen::addSprite(*this, "LineRight.png", "emitterRight",
+                                     designScale().at(744, 510), designScale(), kLineZ);
 
     const int total = row_ ? row_->boxTotal : 0;
     for (int k = 1; k <= total; ++k) {
         const std::string name = "boxes[" + std::to_string(k) + "]";
-        boxes[k] = addSprite(row_->createPicture, name.c_str(), kParked, kBoxZ);
+        boxes[k] = screen::addSprite(*this, row_->createPicture, name, designScale().at(kParked),
+                                     designScale(), kBoxZ);
     }
     hitCount = 0;
     boxTotal = total;
@@ -103,20 +110,8 @@ const LevelRow* LevelScene::ownRow(int level) const {
     return row && row->group == group_ ? row : nullptr;
 }
 
-engine::Vec2 LevelScene::toScreen(float x, float y) const {
-    return {x * scaleX, y * scaleY};
-}
-
-engine::Sprite* LevelScene::addSprite(const char* picture, const char* name, engine::Vec2 design,
-                                      int z) {
-    auto sprite = engine::Sprite::create(picture);
-    if (!sprite) {
-        return nullptr;
-    }
-    sprite->setName(name);
-    sprite->setPosition(toScreen(design.x, design.y));
-    sprite->setScale(scaleX, scaleY);
-    return addChild(std::move(sprite), z);
+screen::DesignScale LevelScene::designScale() const {
+    return {scaleX, scaleY};
 }
 
 engine::Label* LevelScene::addLabel(const char* text, const char* name, engine::Vec2 design) {
@@ -126,7 +121,7 @@ engine::Label* LevelScene::addLabel(const char* text, const char* name, engine::
     }
     label->setName(name);
     label->setTextColor({0, 0, 0});
-    label->setPosition(toScreen(design.x, design.y));
+    label->setPosition(designScale().at(design));
     label->setScale(scaleX, scaleY);
     return addChild(std::move(label), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "gameplay/level_row.h"
+#include "shell/screen_nodes.h"
 
 /// The level scene shared by the four level groups: set-up, box release, shots and judging, the
 /// end-of-level popups and navigation. It plays the rows of one group of a level table; the next
@@ -102,11 +103,8 @@ class LevelScene : public engine::Layer {
 
     static void show(engine::Node* node, bool visible);
 
-    /// Design position to layer coordinates.
-    engine::Vec2 toScreen(float x, float y) const;
-    /// Adds a sprite named `name` at a design position, scaled by (scaleX, scaleY); null when the
-    /// picture is missing.
-    engine::Sprite* addSprite(const char* picture, const char* name, engine::Vec2 design, int z);
+    /// From design space to layer coordinates: (scaleX, scaleY).
+    screen::DesignScale designScale() const;
     /// Adds one black HUD label at a design position.
     engine::Label* addLabel(const char* text, const char* name, engine::Vec2 design);
     /// Hides and counts the first box in the hit zone, or plays the miss and ends the level.

@@ -4,8 +4,8 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
-#include "menus/menu_nodes.h"
 #include "shell/globals.h"
+#include "shell/screen_nodes.h"
 #include "shell/screens.h"
 #include "shell/sound.h"
 
@@ -27,7 +27,7 @@ void glideTo(engine::Node* node, engine::Vec2 target) {
 }
 
 /// Forever: scale to (0.9, 0.9) of the design scale and back, `half` seconds each way.
-void breathe(engine::Node* node, const menus::DesignScale& scale, float half) {
+void breathe(engine::Node* node, const screen::DesignScale& scale, float half) {
     if (node) {
         node->runAction(engine::RepeatForever::create(
             engine::makeSequence(scale.scaleTo(half, 0.9f, 0.9f), scale.scaleTo(half, 1, 1))));
@@ -50,13 +50,14 @@ bool HelloWorld::init() {
     listenForKeys();
 
     visibleSize = engine::Director::instance().visibleSize();
-    scaleX = visibleSize.width / menus::kDesignWidth;
-    scaleY = visibleSize.height / menus::kDesignHeight;
-    const menus::DesignScale scale{scaleX, scaleY};
+    scaleX = visibleSize.width / kDesignWidth;
+    scaleY = visibleSize.height / kDesignHeight;
+    const screen::DesignScale scale{scaleX, scaleY};
 
-    background = menus::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
+    background =
+        screen::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
 
-    title = menus::addSprite(*this, "Title.png", "title", scale.at(384, 1618), scale, 0);
+    title = screen::addSprite(*this, "Title.png", "title", scale.at(384, 1618), scale, 0);
     glideTo(title, scale.at(384, 618));
     breathe(title, scale, 2.0f);
     if (title) {
@@ -72,12 +73,12 @@ bool HelloWorld::init() {
     addChild(std::move(particles), kParticlesZ);
 
     playButton =
-        menus::addSprite(*this, "play.png", "playButton", scale.at(384, -838), scale, kPlayZ);
+        screen::addSprite(*this, "play.png", "playButton", scale.at(384, -838), scale, kPlayZ);
     glideTo(playButton, scale.at(384, 200));
     breathe(playButton, scale, 1.0f);
 
-    soundButton = menus::addSprite(*this, MUSIC == 1 ? kSoundOn : kSoundOff, "soundButton",
-                                   scale.at(70, -930), scale, kSoundZ);
+    soundButton = screen::addSprite(*this, MUSIC == 1 ? kSoundOn : kSoundOff, "soundButton",
+                                    scale.at(70, -930), scale, kSoundZ);
     sound::applySwitch();
     glideTo(soundButton, scale.at(70, 70));
 
@@ -100,10 +101,10 @@ void HelloWorld::onTouchEnded(const engine::Touch& touch) {
 
     if (playButton && playButton->boundingBox().containsPoint(touchPoint)) {
         sound::playEffect(sound::kClick);
-        const menus::DesignScale scale{scaleX, scaleY};
+        const screen::DesignScale scale{scaleX, scaleY};
         playButton->runAction(
             engine::makeSequence(scale.scaleTo(0.2f, 0.8f, 0.8f), scale.scaleTo(0.2f, 1, 1)));
-        menus::replaceWith(screens::levelSelect());
+        screen::replaceWith(screens::levelSelect());
     }
     if (soundButton && soundButton->boundingBox().containsPoint(touchPoint)) {
         SoundBtnClicked();

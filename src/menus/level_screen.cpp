@@ -4,9 +4,9 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "menus/menu_nodes.h"
 #include "shell/globals.h"
 #include "shell/progress_store.h"
+#include "shell/screen_nodes.h"
 #include "shell/screens.h"
 #include "shell/sound.h"
 
@@ -21,7 +21,7 @@ constexpr uint8_t kOpaque = 255;
 /// A next or back button that leads nowhere; it also silences that button's click.
 constexpr uint8_t kDeadEndOpacity = 100;
 /// How far a parked page lies beside its slots, in design units.
-constexpr float kParkedShift = 768;
+constexpr float kParkedShift = kDesignWidth;
 constexpr float kSentBackShift = 1000;
 
 /// On-screen design positions of the ten slots of a page.
@@ -50,21 +50,22 @@ bool Level_Screen::init() {
     listenForKeys();
 
     visibleSize = engine::Director::instance().visibleSize();
-    scaleX = visibleSize.width / menus::kDesignWidth;
-    scaleY = visibleSize.height / menus::kDesignHeight;
-    const menus::DesignScale scale{scaleX, scaleY};
+    scaleX = visibleSize.width / kDesignWidth;
+    scaleY = visibleSize.height / kDesignHeight;
+    const screen::DesignScale scale{scaleX, scaleY};
 
     listenForTouches();
 
-    background = menus::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
-    homeButton = menus::addSprite(*this, "home.png", "homeButton", scale.at(70, 880), scale, 0);
+    background =
+        screen::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
+    homeButton = screen::addSprite(*this, "home.png", "homeButton", scale.at(70, 880), scale, 0);
     if (homeButton) {
         homeButton->setScale(0.8f * scaleX, 0.8f * scaleY);
     }
     nextButton =
-        menus::addSprite(*this, "next.png", "nextButton", scale.at(607, 90), scale, kPageButtonZ);
+        screen::addSprite(*this, "next.png", "nextButton", scale.at(607, 90), scale, kPageButtonZ);
     backButton =
-        menus::addSprite(*this, "back.png", "backButton", scale.at(160, 90), scale, kPageButtonZ);
+        screen::addSprite(*this, "back.png", "backButton", scale.at(160, 90), scale, kPageButtonZ);
     if (backButton) {
         backButton->setOpacity(kDeadEndOpacity);
     }
@@ -73,9 +74,9 @@ bool Level_Screen::init() {
         const std::string number = (level < 10 ? "0" : "") + std::to_string(level);
         const Place built = pageOf(level) == 0 ? Place::OnScreen : Place::ParkedRightBuilt;
         const engine::Vec2 design = designPosition(level, built);
-        levelButtons[level] = menus::addSprite(*this, "Level_" + number + ".png",
-                                               "levelButtons[" + std::to_string(level) + "]",
-                                               scale.at(design.x, design.y), scale, 0);
+        levelButtons[level] = screen::addSprite(*this, "Level_" + number + ".png",
+                                                "levelButtons[" + std::to_string(level) + "]",
+                                                scale.at(design.x, design.y), scale, 0);
     }
     for (int level = progress::kFirstLockedLevel; level <= kLevels; ++level) {
         if (levelButtons[level]) {
@@ -134,11 +135,11 @@ void Level_Screen::onTouchEnded(const engine::Touch& touch) {
         return sprite && sprite->boundingBox().containsPoint(touchPoint);
     };
     if (touched(homeButton)) {
-        const menus::DesignScale scale{scaleX, scaleY};
+        const screen::DesignScale scale{scaleX, scaleY};
         homeButton->runAction(
             engine::makeSequence(scale.scaleTo(0.2f, 0.7f, 0.7f), scale.scaleTo(0.2f, 0.8f, 0.8f)));
         ClickSound_1();
-        menus::replaceWith(screens::home());
+        screen::replaceWith(screens::home());
     }
     if (touched(nextButton)) {
         turnPage(nextButton, +1);
@@ -174,7 +175,7 @@ void Level_Screen::turnPage(engine::Sprite* pressed, int step) {
 }
 
 void Level_Screen::slidePage(int page, Place place) {
-    const menus::DesignScale scale{scaleX, scaleY};
+    const screen::DesignScale scale{scaleX, scaleY};
     for (int level = 1; level <= kLevels; ++level) {
         if (pageOf(level) != page || !levelButtons[level]) {
             continue;
@@ -186,7 +187,7 @@ void Level_Screen::slidePage(int page, Place place) {
 }
 
 void Level_Screen::squash(engine::Sprite* button) const {
-    const menus::DesignScale scale{scaleX, scaleY};
+    const screen::DesignScale scale{scaleX, scaleY};
     const float t = kPulseStepSeconds;
     button->runAction(engine::makeSequence(scale.scaleTo(t, 0.7f, 1), scale.scaleTo(t, 1, 0.7f),
                                            scale.scaleTo(t, 0.7f, 1), scale.scaleTo(t, 1, 0.7f),
@@ -196,12 +197,12 @@ void Level_Screen::squash(engine::Sprite* button) const {
 void Level_Screen::openLevel(int level) {
     IMG_CHANGE = level;
     ClickSound_1();
-    menus::replaceWith(screens::level(level));
+    screen::replaceWith(screens::level(level));
 }
 
 void Level_Screen::onKeyReleased(int keyCode) {
     if (keyCode == engine::kKeyBack) {
-        menus::replaceWith(screens::home());
+        screen::replaceWith(screens::home());
     }
 }
 

@@ -4,13 +4,12 @@
 
 #include "engine/director.h"
 #include "engine/view.h"
+#include "shell/design_space.h"
 #include "shell/screens.h"
 #include "shell/sound.h"
 
 namespace {
 
-constexpr float kDesignWidth = 768;
-constexpr float kDesignHeight = 1024;
 /// Frame of the view made when the host has not made one: a 9:16 portrait surface.
 constexpr engine::Size kDefaultFrame{576, 1024};
 

@@ -6,13 +6,12 @@
 #include "engine/action.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "shell/design_space.h"
 
-// Placement and scene changes shared by the two menu screens.
+// Placement and scene changes shared by every screen.
 
-namespace menus {
+namespace screen {
 
-inline constexpr float kDesignWidth = 768;
-inline constexpr float kDesignHeight = 1024;
 /// Seconds of the fade of every scene change.
 inline constexpr float kFadeSeconds = 0.5f;
 
@@ -23,6 +22,7 @@ struct DesignScale {
 
     /// Design position to layer coordinates; the visible origin is not added.
     engine::Vec2 at(float designX, float designY) const { return {designX * x, designY * y}; }
+    engine::Vec2 at(engine::Vec2 design) const { return at(design.x, design.y); }
     /// A scale-to of (a, b) in design terms.
     std::unique_ptr<engine::ScaleTo> scaleTo(float seconds, float a, float b) const {
         return engine::ScaleTo::create(seconds, a * x, b * y);
@@ -34,7 +34,7 @@ struct DesignScale {
 engine::Sprite* addSprite(engine::Node& layer, const std::string& picture, const std::string& name,
                           engine::Vec2 position, const DesignScale& scale, int z);
 
-/// Replaces the running scene with `scene` under the menus' fade.
+/// Replaces the running scene with `scene` under the screens' fade.
 void replaceWith(std::unique_ptr<engine::Scene> scene);
 
-}  // namespace menus
+}  // namespace screen

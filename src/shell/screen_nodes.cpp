@@ -1,8 +1,8 @@
-#include "menus/menu_nodes.h"
+#include "shell/screen_nodes.h"
 
 #include "engine/director.h"
 
-namespace menus {
+namespace screen {
 
 engine::Sprite* addSprite(engine::Node& layer, const std::string& picture, const std::string& name,
                           engine::Vec2 position, const DesignScale& scale, int z) {
@@ -20,4 +20,4 @@ void replaceWith(std::unique_ptr<engine::Scene> scene) {
     engine::Director::instance().replaceScene(std::move(scene), kFadeSeconds);
 }
 
-}  // namespace menus
+}  // namespace screen
