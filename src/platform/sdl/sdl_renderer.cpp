@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sdl/sdl_picture.h"
 
@@ -25,6 +26,30 @@ const int* triangleCorners(const engine::Quad& quad) {
     const engine::Vec2 diagonal{quad.corner[2].x - quad.corner[0].x,
                                 quad.corner[2].y - quad.corner[0].y};
     return diagonal.x * diagonal.y > 0 ? kSplitBottomLeftTopRight : kSplitBottomRightTopLeft;
+}
+
+/// SDL's software renderer can read outside its texture when it fills a large triangle (seen with
+/// a turned picture of about 2,900 x 950 pixels in a 3,800-pixel frame); a larger quad is drawn as
+/// a grid of pieces no larger than this each way, which keeps every frame size the options accept
+/// safe.
+constexpr float kLargestPieceSide = 1024;
+
+int piecesPerSide(const engine::Quad& quad) {
+    float side = 0;
+    for (int corner = 1; corner < 4; ++corner) {
+        side = std::max({side, std::abs(quad.corner[corner].x - quad.corner[0].x),
+                         std::abs(quad.corner[corner].y - quad.corner[0].y)});
+    }
+    return std::max(1, static_cast<int>(std::ceil(side / kLargestPieceSide)));
+}
+
+/// The point of the quad at texture coordinates `uv` (top-left 0,0), bilinear in its corners.
+engine::Vec2 pointAt(const engine::Quad& quad, SDL_FPoint uv) {
+    const engine::Vec2* c = quad.corner;
+    const auto lerp = [](engine::Vec2 a, engine::Vec2 b, float t) {
+        return engine::Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    return lerp(lerp(c[3], c[2], uv.x), lerp(c[0], c[1], uv.x), uv.y);
 }
 
 /// Neither turned nor flipped: the picture's top-left corner is the quad's top-left on screen.
@@ -121,11 +146,32 @@ void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
 
 void SdlRenderer::addTriangles(const engine::Quad& quad, engine::BlendMode blend) {
     const SDL_Color color = vertexColor(quad.color, blend);
-    const int* corners = triangleCorners(quad);
-    for (int i = 0; i < 6; ++i) {
-        const int corner = corners[i];
-        vertices_.push_back(
-            {{quad.corner[corner].x, quad.corner[corner].y}, color, kCornerUv[corner]});
+    const int pieces = piecesPerSide(quad);
+    if (pieces == 1) {
+        const int* corners = triangleCorners(quad);
+        for (int i = 0; i < 6; ++i) {
+            const int corner = corners[i];
+            vertices_.push_back(
+                {{quad.corner[corner].x, quad.corner[corner].y}, color, kCornerUv[corner]});
+        }
+        return;
+    }
+    for (int row = 0; row < pieces; ++row) {
+        for (int column = 0; column < pieces; ++column) {
+            const float u0 = float(column) / float(pieces), u1 = float(column + 1) / float(pieces);
+            const float v0 = float(row) / float(pieces), v1 = float(row + 1) / float(pieces);
+            const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+            engine::Quad piece{};
+            for (int corner = 0; corner < 4; ++corner) {
+                piece.corner[corner] = pointAt(quad, uv[corner]);
+            }
+            const int* corners = triangleCorners(piece);
+            for (int i = 0; i < 6; ++i) {
+                const int corner = corners[i];
+                vertices_.push_back(
+                    {{piece.corner[corner].x, piece.corner[corner].y}, color, uv[corner]});
+            }
+        }
     }
 }
 
