@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "engine/view.h"
 #include "shell/globals.h"
+#include "shell/progress_store.h"
 #include "shell/screens.h"
 
 namespace app {
@@ -37,6 +38,11 @@ GameSession::~GameSession() {
     auto& director = engine::Director::instance();
     director.reset();
     director.setServices({});
+}
+
+int GameSession::autoplayLaunchLevel(int level) {
+    const int stored = level == 1 ? 0 : file_.getIntegerForKey(progress::unlockKey(level), 0);
+    return progress::isUnlocked(level, stored) ? 0 : level;
 }
 
 void GameSession::launch(int level) {

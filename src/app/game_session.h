@@ -41,6 +41,10 @@ class GameSession {
     /// that level under the usual fade as the level select screen opens it (0 = none).
     void launch(int level);
 
+    /// The level to launch with for autoplay from `level`: 0 when the player can reach it through
+    /// the level select screen (it is unlocked), else `level` itself.
+    int autoplayLaunchLevel(int level);
+
     AppDelegate& app() { return app_; }
     const TracedAudio& audio() const { return audio_; }
     platform::SdlFontSource& fonts() { return fonts_; }

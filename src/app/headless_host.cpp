@@ -13,7 +13,9 @@ namespace app {
 int runHeadless(const Options& options, const RunPaths& paths) {
     ScriptSource script;
     std::string error;
-    if (!script.open(options.script, error)) {
+    // An autoplay may come without a script to run after it.
+    const bool scripted = !options.script.empty();
+    if (scripted && !script.open(options.script, error)) {
         std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
         return 2;
     }
@@ -26,12 +28,21 @@ int runHeadless(const Options& options, const RunPaths& paths) {
     config.dataDir = paths.dataDir;
     config.frame = {static_cast<float>(width), static_cast<float>(height)};
     GameSession session(config, out);
-    session.launch(options.level);
     HeadlessRunner runner(session, out, options.fps, width, height);
-    const int status = runner.run(script.stream());
-    if (!script.failure().empty()) {
-        std::fprintf(stderr, "laser-tap: %s\n", script.failure().c_str());
-        return 2;
+    int status = 0;
+    if (options.autoplay) {
+        session.launch(session.autoplayLaunchLevel(options.autoplayFrom));
+        Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, options.fps);
+        status = runner.autoplay(player);
+    } else {
+        session.launch(options.level);
+    }
+    if (status == 0 && scripted && !session.quitRequested()) {
+        status = runner.run(script.stream());
+        if (!script.failure().empty()) {
+            std::fprintf(stderr, "laser-tap: %s\n", script.failure().c_str());
+            return 2;
+        }
     }
     // Events that did not reach standard output (a full disk, a closed pipe) make a failed run.
     if (out.writeError() != 0) {

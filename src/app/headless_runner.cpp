@@ -89,6 +89,30 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
     return true;
 }
 
+int HeadlessRunner::autoplay(Autoplayer& player) {
+    using Kind = Autoplayer::Move::Kind;
+    for (;;) {
+        const Autoplayer::Move move = player.next(frame_);
+        if (move.kind == Kind::Done) {
+            return 0;
+        }
+        if (move.kind == Kind::Failed || session_.quitRequested()) {
+            std::fprintf(stderr, "laser-tap: autoplay: %s\n",
+                         move.kind == Kind::Failed ? player.failure().c_str()
+                                                   : "the game asked the host to quit");
+            return 1;
+        }
+        ScriptLine line;
+        line.kind = move.kind == Kind::Down ? ScriptLine::Kind::Down
+                    : move.kind == Kind::Up ? ScriptLine::Kind::Up
+                                            : ScriptLine::Kind::Frames;
+        line.point = move.at;
+        line.frames = 1;
+        std::string error;
+        execute(line, error);
+    }
+}
+
 int HeadlessRunner::run(std::istream& script) {
     std::string text;
     for (int number = 1; std::getline(script, text); ++number) {

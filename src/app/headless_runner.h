@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplayer.h"
 #include "app/frame_capture.h"
 #include "app/game_session.h"
 #include "app/script_line.h"
@@ -22,6 +23,10 @@ class HeadlessRunner {
     /// or when the game hands the back key to the host; 2, after a message on stderr naming the
     /// line, at a line that cannot be parsed or a screenshot that cannot be written.
     int run(std::istream& script);
+
+    /// Lets `player` play, its touches going the way script touches go, one frame after another,
+    /// until it is done (0) or fails (1, after a message on stderr).
+    int autoplay(Autoplayer& player);
 
   private:
     /// One frame, unless the frame loop is stopped (in the background).

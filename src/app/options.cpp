@@ -56,9 +56,12 @@ std::string apply(Options& options, const std::string& name, const std::string& 
             return "--fps wants a whole number of frames per second, 1-" + std::to_string(kMaxFps) +
                    ", not '" + value + "'";
         }
-    } else if (name == "--level") {
-        if (!parseInt(value, options.level) || !findRow(kLevelTable, options.level)) {
-            return "--level wants a level number " + std::to_string(kLevelTable.front().level) +
+    } else if (name == "--level" || name == "--from" || name == "--to") {
+        int& level = name == "--level"  ? options.level
+                     : name == "--from" ? options.autoplayFrom
+                                        : options.autoplayTo;
+        if (!parseInt(value, level) || !findRow(kLevelTable, level)) {
+            return name + " wants a level number " + std::to_string(kLevelTable.front().level) +
                    "-" + std::to_string(kLevelTable.back().level) + ", not '" + value + "'";
         }
     }
@@ -68,8 +71,9 @@ std::string apply(Options& options, const std::string& name, const std::string& 
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
-    static const std::set<std::string> kWithValue{"--script", "--window", "--data-dir",
-                                                  "--assets", "--fps",    "--level"};
+    static const std::set<std::string> kWithValue{"--script", "--window", "--data-dir", "--assets",
+                                                  "--fps",    "--level",  "--from",     "--to"};
+    static const std::set<std::string> kFlags{"--headless", "--autoplay"};
     ParsedOptions parsed;
     Options& options = parsed.options;
     std::set<std::string> seen;
@@ -86,7 +90,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (name != "--headless" && !kWithValue.contains(name)) {
+        if (!kFlags.contains(name) && !kWithValue.contains(name)) {
             parsed.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'"
                                                   : "unexpected argument '" + arg + "'";
             return parsed;
@@ -95,12 +99,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             parsed.error = name + " is given more than once";
             return parsed;
         }
-        if (name == "--headless") {
+        if (kFlags.contains(name)) {
             if (value) {
-                parsed.error = "--headless takes no value";
+                parsed.error = name + " takes no value";
                 return parsed;
             }
-            options.headless = true;
+            (name == "--headless" ? options.headless : options.autoplay) = true;
             continue;
         }
         if (!value) {
@@ -117,8 +121,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return parsed;
         }
     }
-    if (options.headless && options.script.empty()) {
+    if (options.headless && options.script.empty() && !options.autoplay) {
         parsed.error = "--headless needs --script FILE (or --script - for standard input)";
+    } else if (!options.autoplay && (seen.contains("--from") || seen.contains("--to"))) {
+        parsed.error = "--from and --to choose the levels of --autoplay";
+    } else if (options.autoplay && options.level > 0) {
+        parsed.error = "--autoplay starts at --from N, not --level";
+    } else if (options.autoplayFrom > options.autoplayTo) {
+        parsed.error = "--from " + std::to_string(options.autoplayFrom) + " is after --to " +
+                       std::to_string(options.autoplayTo);
+    } else if (options.autoplay && !options.headless) {
+        parsed.error = "--autoplay runs with --headless";
+
     } else if (!options.headless && !options.script.empty()) {
         parsed.error = "--script runs only with --headless";
     } else if (!options.headless && fpsGiven) {
@@ -130,8 +144,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage:\n"
            "  laser-tap [--window WxH] [--data-dir DIR] [--assets DIR] [--level N]\n"
+
            "  laser-tap --headless --script FILE [--window WxH] [--data-dir DIR] [--assets DIR]\n"
            "            [--fps N] [--level N]\n"
+           "  laser-tap --headless --autoplay [--from N] [--to M] [--script FILE] [...]\n"
            "\n"
            "  --headless        play a script on a simulated clock, with no window and no sound\n"
            "  --script FILE     the script to play (- reads standard input)\n"
@@ -143,10 +159,13 @@ std::string usageText() {
            "                    executable)\n"
            "  --fps N           simulated frames per second, default 60\n"
            "  --level N         open level N (1-35) right after launch\n"
+           "  --autoplay        the game plays itself through levels --from N (default 1) to\n"
+           "                    --to M (default 35); --script FILE runs after it\n"
+
            "  --help            print this text\n"
            "\n"
-           "exit status: 0 done, 1 no display for the window, 2 bad command line, script or "
-           "files\n";
+           "exit status: 0 done, 1 no display for the window or a level autoplay could not "
+           "clear,\n  2 bad command line, script or files\n";
 }
 
 }  // namespace app

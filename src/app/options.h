@@ -22,6 +22,11 @@ struct Options {
     int fps = 60;
     /// Level to open right after launch, 1-35; 0 for none.
     int level = 0;
+    /// The game plays itself from level `autoplayFrom` to `autoplayTo`; a script given beside it
+    /// runs after that.
+    bool autoplay = false;
+    int autoplayFrom = 1;
+    int autoplayTo = 35;
 };
 
 struct ParsedOptions {

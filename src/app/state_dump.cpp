@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/float_text.h"
+#include "app/scene_probe.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/menu.h"
@@ -54,42 +55,13 @@ json fieldValue(const engine::FieldValue& value) {
         value);
 }
 
-engine::Layer* layerOf(engine::Scene* scene) {
-    if (!scene) {
-        return nullptr;
-    }
-    for (const auto& child : scene->children()) {
-        if (auto* layer = dynamic_cast<engine::Layer*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
-}
-
 struct Scale {
     float x = 1, y = 1;
 };
 
-/// From `parent`'s coordinates to the layer's.
-engine::Affine toLayer(const engine::Node& parent, const engine::Layer& layer) {
-    if (&parent == &layer) {
-        return {};
-    }
-    return layer.nodeToWorldTransform().inverse().then(parent.nodeToWorldTransform());
-}
-
 json nodeEntry(const engine::Node& node, const engine::Layer& layer, Scale scale) {
-    const engine::Affine map = toLayer(*node.parent(), layer);
-    const engine::Vec2 at = map.apply(node.position());
-    const engine::Rect box = node.boundingBox();
-    const engine::Vec2 corners[] = {
-        map.apply({box.minX(), box.minY()}), map.apply({box.maxX(), box.minY()}),
-        map.apply({box.maxX(), box.maxY()}), map.apply({box.minX(), box.maxY()})};
-    engine::Vec2 low = corners[0], high = corners[0];
-    for (const auto& corner : corners) {
-        low = {std::fmin(low.x, corner.x), std::fmin(low.y, corner.y)};
-        high = {std::fmax(high.x, corner.x), std::fmax(high.y, corner.y)};
-    }
+    const engine::Vec2 at = parentToLayer(node, layer).apply(node.position());
+    const LayerBox box = boxInLayer(node, layer);
 
     json entry;
     entry["name"] = node.name();
@@ -103,7 +75,7 @@ json nodeEntry(const engine::Node& node, const engine::Layer& layer, Scale scale
     }
     entry["x"] = number(static_cast<float>(double(at.x) / scale.x));
     entry["y"] = number(static_cast<float>(double(at.y) / scale.y));
-    entry["bbox"] = {number(low.x), number(low.y), number(high.x), number(high.y)};
+    entry["bbox"] = {number(box.low.x), number(box.low.y), number(box.high.x), number(box.high.y)};
     entry["scale"] = {number(node.scaleX()), number(node.scaleY())};
     entry["rotation"] = number(node.rotation());
     entry["opacity"] = int(node.opacity());
@@ -128,7 +100,7 @@ nlohmann::ordered_json dumpState(const DumpContext& context) {
     auto& director = engine::Director::instance();
     const engine::Size visible = director.visibleSize();
     const Scale scale{visible.width / kDesignWidth, visible.height / kDesignHeight};
-    engine::Layer* layer = layerOf(director.runningScene());
+    engine::Layer* layer = runningLayer();
 
     json state;
     state["frame"] = context.frame;

@@ -52,6 +52,30 @@ TEST(OptionsTest, ValidCommandLinesGiveTheirSettings) {
     }
 }
 
+TEST(OptionsTest, AutoplaySettings) {
+    struct Case {
+        const char* args;
+        bool headless, autoplay;
+        int from, to;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"--headless --autoplay", true, true, 1, 35, ""},
+        {"--headless --autoplay --from 3 --to 9 --script -", true, true, 3, 9, "-"},
+        {"--headless --autoplay --from=35", true, true, 35, 35, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const app::ParsedOptions parsed = app::parseOptions(words(c.args));
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.headless, c.headless);
+        EXPECT_EQ(parsed.options.autoplay, c.autoplay);
+        EXPECT_EQ(parsed.options.autoplayFrom, c.from);
+        EXPECT_EQ(parsed.options.autoplayTo, c.to);
+        EXPECT_EQ(parsed.options.script, c.script);
+    }
+}
+
 TEST(OptionsTest, HelpWinsOverTheRestOfTheLine) {
     for (const char* args : {"--help", "-h", "--headless --help", "--level 3 --help --bogus"}) {
         SCOPED_TRACE(args);
@@ -98,6 +122,13 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrong) {
         {"--headless --script s --fps 1001", "--fps"},
         {"--data-dir=", "--data-dir needs a directory"},
         {"--assets=", "--assets needs a directory"},
+        {"--from 3", "--from and --to choose the levels of --autoplay"},
+        {"--headless --script s --to 3", "--from and --to choose the levels of --autoplay"},
+        {"--headless --autoplay --level 3", "--autoplay starts at --from N, not --level"},
+        {"--headless --autoplay --from 9 --to 3", "--from 9 is after --to 3"},
+        {"--headless --autoplay --to 36", "--to wants a level number 1-35"},
+        {"--headless --autoplay=yes", "--autoplay takes no value"},
+        {"--autoplay", "--autoplay runs with --headless"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
