@@ -74,7 +74,9 @@ TEST(AutoplayTest, ClearsEveryLevelInOrderFromAFreshDataDirectory) {
     for (const std::string& line : run.events()) {
         SCOPED_TRACE(line);
         EXPECT_NE(line, kMiss);
-        if (line.starts_with("store: ")) {
+        // The popup and the next button may both write the same unlock; each counts once.
+        if (line.starts_with("store: ") &&
+            std::find(stores.begin(), stores.end(), line) == stores.end()) {
             stores.push_back(line);
         }
         if (line == kAd) {
@@ -93,7 +95,8 @@ TEST(AutoplayTest, ClearsEveryLevelInOrderFromAFreshDataDirectory) {
     for (int n = 1; n <= 35; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(levels[n - 1].level, n);
-        EXPECT_GE(levels[n - 1].shots, levels[n - 1].boxes);
+        // Each shot finds an unhit box on the line, and a box counts once.
+        EXPECT_EQ(levels[n - 1].shots, levels[n - 1].boxes);
         EXPECT_GT(levels[n - 1].seconds, 0);
         if (n >= 2) {
             const std::string key = (n < 10 ? "Unlock_0" : "Unlock_") + std::to_string(n);
@@ -163,9 +166,15 @@ TEST(AutoplayTest, StartsThroughTheLevelSelectWhenTheLevelIsUnlockedAndDirectlyO
         EXPECT_EQ(entry.touches, c.touchesToReachIt);
         EXPECT_EQ(entry.built, "log: Level is... : " + from);
         const std::string next = std::to_string(c.from + 1);
-        EXPECT_EQ(run.count("store: set Unlock_" + std::string(c.from + 1 < 10 ? "0" : "") + next +
-                            " 100" + next),
-                  1);
+        const std::string unlock =
+            "store: set Unlock_" + std::string(c.from + 1 < 10 ? "0" : "") + next + " 100" + next;
+        // Only the next level's unlock is written (by the popup, and again by the next button).
+        for (const std::string& line : run.events()) {
+            if (line.starts_with("store: ")) {
+                EXPECT_EQ(line, unlock);
+            }
+        }
+        EXPECT_GE(run.count(unlock), 1);
         ASSERT_EQ(run.states.size(), 1u);
         EXPECT_EQ(run.states[0]["globals"]["IMG_CHANGE"], c.from + 1);
         EXPECT_EQ(run.states[0]["transition"], false);
