@@ -6,6 +6,9 @@
 namespace app {
 
 void EventLines::print(std::string_view prefix, std::string_view text) {
+    if (out_ == nullptr) {
+        return;
+    }
     std::string line;
     line.reserve(prefix.size() + text.size() + 1);
     line.append(prefix).append(text).push_back('\n');

@@ -6,7 +6,7 @@
 namespace app {
 
 /// The run's event stream: one prefixed line per event ("audio: ...", "log: ..."), each written
-/// whole and flushed at once so a reader sees events as they happen.
+/// whole and flushed at once so a reader sees events as they happen. A null stream drops them.
 class EventLines {
   public:
     explicit EventLines(std::FILE* out) : out_(out) {}

@@ -25,7 +25,7 @@ GameSession::GameSession(const Config& config, EventLines& out)
       audio_(out, config.sound),
       file_(config.dataDir),
       store_(out, file_),
-      log_(out) {
+      log_(out, config.warnings) {
     host_.define(AdCall_Jni::kHostActivityClass, "showInterstitial", "()V",
                  [&out] { out.print("host: ", "showInterstitial"); });
     host_.define(AdCall_Jni::kHostActivityClass, "BackButtonClicked", "()V", [this, &out] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +30,8 @@ class GameSession {
         engine::Size frame;
         /// Makes the sound; null for silence. Must outlive the session.
         engine::AudioEngine* sound = nullptr;
+        /// Where warnings go besides the event stream; null for nowhere else.
+        std::FILE* warnings = nullptr;
     };
 
     GameSession(const Config& config, EventLines& out);

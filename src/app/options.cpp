@@ -56,6 +56,21 @@ std::string apply(Options& options, const std::string& name, const std::string& 
             return "--fps wants a whole number of frames per second, 1-" + std::to_string(kMaxFps) +
                    ", not '" + value + "'";
         }
+    } else if (name == "--trace") {
+        if (value.empty()) {
+            return "--trace needs 'stderr' or a file name";
+        }
+        options.trace = value;
+    } else if (name == "--renderer") {
+        if (value == "auto") {
+            options.renderer = RendererRequest::Auto;
+        } else if (value == "gpu") {
+            options.renderer = RendererRequest::Gpu;
+        } else if (value == "software") {
+            options.renderer = RendererRequest::Software;
+        } else {
+            return "--renderer wants auto, gpu or software, not '" + value + "'";
+        }
     } else if (name == "--level" || name == "--from" || name == "--to") {
         int& level = name == "--level"  ? options.level
                      : name == "--from" ? options.autoplayFrom
@@ -71,8 +86,9 @@ std::string apply(Options& options, const std::string& name, const std::string& 
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
-    static const std::set<std::string> kWithValue{"--script", "--window", "--data-dir", "--assets",
-                                                  "--fps",    "--level",  "--from",     "--to"};
+    static const std::set<std::string> kWithValue{"--script", "--window",  "--data-dir", "--assets",
+                                                  "--fps",    "--level",   "--from",     "--to",
+                                                  "--trace",  "--renderer"};
     static const std::set<std::string> kFlags{"--headless", "--autoplay"};
     ParsedOptions parsed;
     Options& options = parsed.options;
@@ -132,11 +148,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                        std::to_string(options.autoplayTo);
     } else if (options.autoplay && !options.headless) {
         parsed.error = "--autoplay runs with --headless";
-
     } else if (!options.headless && !options.script.empty()) {
         parsed.error = "--script runs only with --headless";
     } else if (!options.headless && fpsGiven) {
         parsed.error = "--fps applies only with --headless (the window runs 60 updates a second)";
+    } else if (options.headless && seen.contains("--trace")) {
+        parsed.error =
+            "--trace applies only to the window (headless runs print their trace on "
+            "standard output)";
+    } else if (options.headless && seen.contains("--renderer")) {
+        parsed.error = "--renderer applies only to the window";
     }
     return parsed;
 }
@@ -144,7 +165,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage:\n"
            "  laser-tap [--window WxH] [--data-dir DIR] [--assets DIR] [--level N]\n"
-
+           "            [--trace stderr|FILE] [--renderer auto|gpu|software]\n"
            "  laser-tap --headless --script FILE [--window WxH] [--data-dir DIR] [--assets DIR]\n"
            "            [--fps N] [--level N]\n"
            "  laser-tap --headless --autoplay [--from N] [--to M] [--script FILE] [...]\n"
@@ -161,7 +182,10 @@ std::string usageText() {
            "  --level N         open level N (1-35) right after launch\n"
            "  --autoplay        the game plays itself through levels --from N (default 1) to\n"
            "                    --to M (default 35); --script FILE runs after it\n"
-
+           "  --trace WHERE     the window's trace lines (audio:, store:, host:, log:) to\n"
+           "                    stderr or to a file; by default only warnings are shown\n"
+           "  --renderer KIND   auto (default: GPU unless OpenGL is a software rasteriser),\n"
+           "                    gpu or software\n"
            "  --help            print this text\n"
            "\n"
            "exit status: 0 done, 1 no display for the window or a level autoplay could not "

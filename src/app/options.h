@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/renderer_choice.h"
+
 namespace app {
 
 /// What the command line asks for.
@@ -27,6 +29,11 @@ struct Options {
     bool autoplay = false;
     int autoplayFrom = 1;
     int autoplayTo = 35;
+    /// Where the window's trace lines go: "stderr", a file name, or empty for nowhere.
+    /// Window only; headless runs print them on standard output.
+    std::string trace;
+    /// The window's renderer. Window only.
+    RendererRequest renderer = RendererRequest::Auto;
 };
 
 struct ParsedOptions {

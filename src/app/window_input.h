@@ -12,9 +12,9 @@ namespace app {
 
 /// Turns the window's SDL events into the game's input and lifecycle calls: the left mouse
 /// button is touch 0, fingers are touches 1 and up; Escape, Backspace and AC Back are the back
-/// key; losing focus or being minimised sends the app to the background (once), getting it back
-/// brings it to the foreground (once); F3 toggles the statistics display and F11 fullscreen.
-/// Events are delivered as they come, between frames.
+/// key; losing focus or being minimised or hidden sends the app to the background (once), getting
+/// it back brings it to the foreground (once); F3 toggles the statistics display and F11
+/// fullscreen. Events are delivered as they come, between frames.
 class WindowInput {
   public:
     /// `window` and `app` must outlive this object. `frame` is the frame size in pixels the

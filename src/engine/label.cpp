@@ -10,7 +10,7 @@ std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::
                                             int fontSize) {
     FontSource* fonts = Director::instance().services().fonts;
     if (!fonts) {
-        log("no font source to open \"%s\"", fontFile.c_str());
+        warn("no font source to open \"%s\"", fontFile.c_str());
         return nullptr;
     }
     FontPtr font = fonts->font(fontFile, fontSize);

@@ -104,6 +104,9 @@ class LogSink {
   public:
     virtual ~LogSink() = default;
     virtual void write(std::string_view line) = 0;
+    /// A line about something that went wrong (a missing asset, no sound device); a host may
+    /// show these where it shows no other line. By default a line like any other.
+    virtual void warn(std::string_view line) { write(line); }
 };
 
 /// What a static-method lookup of the host hands back; the fields are opaque to the game.

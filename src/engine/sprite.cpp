@@ -11,7 +11,7 @@ namespace engine {
 PicturePtr loadPicture(const std::string& file) {
     PictureSource* pictures = Director::instance().services().pictures;
     if (!pictures) {
-        log("no picture source to load \"%s\"", file.c_str());
+        warn("no picture source to load \"%s\"", file.c_str());
         return nullptr;
     }
     return pictures->picture(file);

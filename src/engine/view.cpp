@@ -24,8 +24,8 @@ View::View(std::string name, Size frameSize)
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0 || frameSize_.width <= 0 || frameSize_.height <= 0) {
-        log("View: design resolution %gx%g on a %gx%g frame ignored", width, height,
-            frameSize_.width, frameSize_.height);
+        warn("View: design resolution %gx%g on a %gx%g frame ignored", width, height,
+             frameSize_.width, frameSize_.height);
         return;
     }
     const double frameW = frameSize_.width, frameH = frameSize_.height;

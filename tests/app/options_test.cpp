@@ -76,6 +76,27 @@ TEST(OptionsTest, AutoplaySettings) {
     }
 }
 
+TEST(OptionsTest, TheWindowsTraceAndRendererOptions) {
+    struct Case {
+        const char* args;
+        std::string trace;
+        app::RendererRequest renderer;
+    };
+    const Case cases[] = {
+        {"", "", app::RendererRequest::Auto},
+        {"--trace stderr --renderer software", "stderr", app::RendererRequest::Software},
+        {"--trace=run.txt --renderer=gpu", "run.txt", app::RendererRequest::Gpu},
+        {"--renderer auto", "", app::RendererRequest::Auto},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const app::ParsedOptions parsed = app::parseOptions(words(c.args));
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.trace, c.trace);
+        EXPECT_EQ(parsed.options.renderer, c.renderer);
+    }
+}
+
 TEST(OptionsTest, HelpWinsOverTheRestOfTheLine) {
     for (const char* args : {"--help", "-h", "--headless --help", "--level 3 --help --bogus"}) {
         SCOPED_TRACE(args);
@@ -129,6 +150,10 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrong) {
         {"--headless --autoplay --to 36", "--to wants a level number 1-35"},
         {"--headless --autoplay=yes", "--autoplay takes no value"},
         {"--autoplay", "--autoplay runs with --headless"},
+        {"--trace=", "--trace needs 'stderr' or a file name"},
+        {"--headless --script s --trace stderr", "--trace applies only to the window"},
+        {"--renderer opengl", "auto, gpu or software, not 'opengl'"},
+        {"--headless --script s --renderer gpu", "--renderer applies only to the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

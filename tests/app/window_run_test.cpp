@@ -54,6 +54,26 @@ class WindowRunTest : public ::testing::Test {
         return app_test::run(argv, {}, {{"DISPLAY", display_}}, 20s);
     }
 
+    std::map<std::string, std::string> gameEnv() {
+        // SDL's X11 video backend leaves a few allocations behind at exit (in libraries it has
+        // unloaded by then, so they cannot be suppressed by name). Under the leak checker they are
+        // reported without failing the exit status; a leak through the game's own code still
+        // fails the tests below.
+        const std::string suppressions = dir_.file("lsan.supp");
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        return {{"DISPLAY", display_},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"LSAN_OPTIONS", "exitcode=0:suppressions=" + suppressions}};
+    }
+
+    /// The id of the game's window, once it is shown.
+    std::string findWindow() {
+        const auto search = tool({xdotool_, "search", "--sync", "--name", "^laser-tap$"});
+        EXPECT_EQ(search.status, 0) << search.err;
+        return search.out.substr(0, search.out.find('\n'));
+    }
+
     Grab grab(const std::string& window, const std::string& name) {
         const std::string file = dir_.file(name);
         const auto result = tool({import_, "-window", window, file});
@@ -67,22 +87,12 @@ class WindowRunTest : public ::testing::Test {
 };
 
 TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick) {
-    // SDL's X11 video backend leaves a few allocations behind at exit (in libraries it has
-    // unloaded by then, so they cannot be suppressed by name). Under the leak checker they are
-    // reported without failing the exit status; a leak through the game's own code still fails
-    // the test below.
-    const std::string suppressions = dir_.file("lsan.supp");
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     ChildProcess game;
-    ASSERT_TRUE(game.start({LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data")},
-                           {{"DISPLAY", display_},
-                            {"SDL_VIDEODRIVER", "x11"},
-                            {"SDL_AUDIODRIVER", "dummy"},
-                            {"LSAN_OPTIONS", "exitcode=0:suppressions=" + suppressions}}));
+    ASSERT_TRUE(game.start({LASERTAP_EXE, "--window", "576x1024", "--data-dir", dir_.file("data"),
+                            "--trace", "/dev/stdout"},
+                           gameEnv()));
     ASSERT_TRUE(game.waitForOutput("audio: resumeBackgroundMusic\n", 20s)) << game.err();
-    const auto search = tool({xdotool_, "search", "--sync", "--name", "^laser-tap$"});
-    ASSERT_EQ(search.status, 0) << search.err;
-    const std::string window = search.out.substr(0, search.out.find('\n'));
+    const std::string window = findWindow();
 
     // The home screen's buttons take a moment to slide in, in real time.
     std::this_thread::sleep_for(2500ms);
@@ -106,6 +116,54 @@ TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick)
     EXPECT_EQ(game.wait(20s), 0) << game.err();
     EXPECT_NE(game.out().find("host: BackButtonClicked\n"), std::string::npos);
     EXPECT_EQ(game.err().find(LASERTAP_SOURCE_DIR "/src/"), std::string::npos) << game.err();
+}
+
+TEST_F(WindowRunTest, TheConsoleStaysQuietUnlessTheTraceIsAskedFor) {
+    // Assets without the title picture: the home screen warns, whatever --trace says.
+    const std::filesystem::path assets = dir_.file("assets");
+    std::filesystem::create_directories(assets);
+    for (const auto& entry : std::filesystem::directory_iterator(LASERTAP_ASSETS_DIR)) {
+        if (entry.path().filename() != "Title.png") {
+            std::filesystem::create_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    const std::string traceFile = dir_.file("trace.txt");
+    struct Case {
+        std::vector<std::string> trace;
+        bool traceOnStderr;
+    };
+    const Case cases[] = {
+        {{}, false}, {{"--trace", traceFile}, false}, {{"--trace", "stderr"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace.empty() ? "no trace" : c.trace[1]);
+        std::vector<std::string> argv{LASERTAP_EXE, "--data-dir", dir_.file("data"), "--assets",
+                                      assets.string()};
+        argv.insert(argv.end(), c.trace.begin(), c.trace.end());
+        ChildProcess game;
+        ASSERT_TRUE(game.start(argv, gameEnv()));
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty());
+        std::this_thread::sleep_for(500ms);
+        // Escape on the home screen: the host's quit.
+        ASSERT_EQ(tool({xdotool_, "key", "--window", window, "Escape"}).status, 0);
+        ASSERT_EQ(game.wait(20s), 0) << game.err();
+
+        EXPECT_EQ(game.out(), "");
+        const std::string warning = "laser-tap: picture \"Title.png\" cannot be loaded";
+        const std::string traced = "host: BackButtonClicked\n";
+        EXPECT_NE(game.err().find(c.traceOnStderr ? "log: picture \"Title.png\"" : warning),
+                  std::string::npos)
+            << game.err();
+        EXPECT_EQ(game.err().find(traced) != std::string::npos, c.traceOnStderr) << game.err();
+        EXPECT_EQ(game.err().find("audio: ") != std::string::npos, c.traceOnStderr);
+        if (!c.trace.empty() && !c.traceOnStderr) {
+            std::ifstream in(traceFile);
+            const std::string lines((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(lines.find("audio: playBackgroundMusic BGM.mp3"), std::string::npos) << lines;
+            EXPECT_NE(lines.find("log: picture \"Title.png\""), std::string::npos) << lines;
+            EXPECT_NE(lines.find(traced), std::string::npos) << lines;
+        }
+    }
 }
 
 }  // namespace

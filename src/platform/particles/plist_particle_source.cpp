@@ -202,7 +202,7 @@ std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::particles(
 
 std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::load(const std::string& file) {
     auto failed = [&file](const std::string& what) {
-        engine::log("particles \"%s\": %s", file.c_str(), what.c_str());
+        engine::warn("particles \"%s\": %s", file.c_str(), what.c_str());
         return nullptr;
     };
 

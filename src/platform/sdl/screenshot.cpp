@@ -55,13 +55,13 @@ SDL_Surface* readPixels(SDL_Renderer* renderer, int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
-        engine::log("screenshot cannot be made: %s", SDL_GetError());
+        engine::warn("screenshot cannot be made: %s", SDL_GetError());
         return nullptr;
     }
     const SDL_Rect area{0, 0, width, height};
     if (SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, surface->pixels,
                              surface->pitch) != 0) {
-        engine::log("screenshot cannot be read: %s", SDL_GetError());
+        engine::warn("screenshot cannot be read: %s", SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -85,7 +85,7 @@ bool savePng(SDL_Surface* surface, const std::string& path, std::string* reason)
     if (problem.empty()) {
         return true;
     }
-    engine::log("screenshot \"%s\" cannot be written: %s", path.c_str(), problem.c_str());
+    engine::warn("screenshot \"%s\" cannot be written: %s", path.c_str(), problem.c_str());
     if (reason != nullptr) {
         *reason = problem;
     }

@@ -50,7 +50,7 @@ bool SdlAudioEngine::open() {
     }
     if (!audioSubsystem_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine::log("no sound: %s", SDL_GetError());
+            engine::warn("no sound: %s", SDL_GetError());
             return false;
         }
         audioSubsystem_ = true;
@@ -58,7 +58,7 @@ bool SdlAudioEngine::open() {
     // Without the MP3 decoder WAV files still play; the MP3 files then log when loaded.
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-        engine::log("no sound: %s", Mix_GetError());
+        engine::warn("no sound: %s", Mix_GetError());
         Mix_Quit();
         return false;
     }
@@ -76,11 +76,11 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     }
     music_ = Mix_LoadMUS(assetPath(assetsDir_, file).c_str());
     if (music_ == nullptr) {
-        engine::log("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        engine::warn("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
         return;
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-        engine::log("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        engine::warn("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
     }
 }
 
@@ -142,7 +142,7 @@ Mix_Chunk* SdlAudioEngine::chunk(const std::string& file) {
     }
     Mix_Chunk* loaded = Mix_LoadWAV(assetPath(assetsDir_, file).c_str());
     if (loaded == nullptr) {
-        engine::log("effect \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        engine::warn("effect \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
     }
     chunks_.emplace(file, loaded);
     return loaded;

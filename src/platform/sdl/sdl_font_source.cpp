@@ -47,7 +47,7 @@ class SdlFont : public engine::Font {
 SdlFontSource::SdlFontSource(std::string assetsDir)
     : assetsDir_(std::move(assetsDir)), session_(std::make_shared<TtfSession>()) {
     if (!session_->ready) {
-        engine::log("fonts cannot be used: %s", TTF_GetError());
+        engine::warn("fonts cannot be used: %s", TTF_GetError());
     }
 }
 
@@ -63,7 +63,7 @@ engine::FontPtr SdlFontSource::font(const std::string& file, int size) {
         if (handle != nullptr) {
             font = std::make_shared<SdlFont>(session_, handle, file, size);
         } else {
-            engine::log("font \"%s\" cannot be loaded: %s", file.c_str(), TTF_GetError());
+            engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), TTF_GetError());
         }
     }
     fonts_.emplace(key, font);
@@ -80,8 +80,8 @@ engine::PicturePtr SdlFontSource::renderText(const engine::Font& font, const std
     engine::PicturePtr picture =
         SdlPicture::adopt(text, TTF_RenderUTF8_Blended(sdlFont->handle(), text.c_str(), fg));
     if (!picture) {
-        engine::log("text \"%s\" cannot be rendered in \"%s\": %s", text.c_str(), font.file.c_str(),
-                    TTF_GetError());
+        engine::warn("text \"%s\" cannot be rendered in \"%s\": %s", text.c_str(),
+                     font.file.c_str(), TTF_GetError());
     }
     return picture;
 }

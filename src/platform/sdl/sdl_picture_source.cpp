@@ -20,7 +20,7 @@ engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
     engine::PicturePtr picture =
         SdlPicture::adopt(file, IMG_Load(assetPath(assetsDir_, file).c_str()));
     if (!picture) {
-        engine::log("picture \"%s\" cannot be loaded: %s", file.c_str(), SDL_GetError());
+        engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), SDL_GetError());
     }
     byFile_.emplace(file, picture);
     return picture;
@@ -34,12 +34,12 @@ engine::PicturePtr SdlPictureSource::pictureFromMemory(const std::string& key,
     }
     engine::PicturePtr picture;
     if (bytes.empty()) {
-        engine::log("picture \"%s\" cannot be decoded: no data", key.c_str());
+        engine::warn("picture \"%s\" cannot be decoded: no data", key.c_str());
     } else {
         SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         picture = SdlPicture::adopt(key, stream ? IMG_Load_RW(stream, 1) : nullptr);
         if (!picture) {
-            engine::log("picture \"%s\" cannot be decoded: %s", key.c_str(), SDL_GetError());
+            engine::warn("picture \"%s\" cannot be decoded: %s", key.c_str(), SDL_GetError());
         }
     }
     byKey_.emplace(key, picture);

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "platform/files/bounded_file.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/bounded_file.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/directory_lock.h"
 #include "platform/store/progress_file.h"
@@ -141,7 +141,7 @@ void FileSettingsStore::load() {
     if (disk.contents.problemCount > 1) {
         more = " (problems in all: " + std::to_string(disk.contents.problemCount) + ")";
     }
-    engine::log(
+    engine::warn(
         "progress file \"%s\": %s%s; readable keys kept: %zu, the rest count as absent; "
         "the file is kept aside before the next save",
         file_.c_str(), disk.contents.firstProblem.c_str(), more.c_str(), values_.size());
@@ -159,8 +159,8 @@ void FileSettingsStore::recover() {
             continue;
         }
         values_ = std::move(contents.values);
-        engine::log("progress file \"%s\" was missing; recovered the save left in \"%s\"",
-                    file_.c_str(), temporary.c_str());
+        engine::warn("progress file \"%s\" was missing; recovered the save left in \"%s\"",
+                     file_.c_str(), temporary.c_str());
         removeStaleTemporaries(file_);
         return;
     }
@@ -172,7 +172,7 @@ void FileSettingsStore::recover() {
     const DiskProgress kept = readProgress(aside);
     values_ = kept.contents.values;
     damaged_ = true;
-    engine::log(
+    engine::warn(
         "progress file \"%s\" was missing; readable keys taken from \"%s\": %zu; it is written "
         "again at the next save",
         file_.c_str(), aside.c_str(), values_.size());
@@ -208,7 +208,7 @@ void FileSettingsStore::save() {
         return;
     }
     if (!aside.kept.empty()) {
-        engine::log("damaged progress file kept as \"%s\"", aside.kept.c_str());
+        engine::warn("damaged progress file kept as \"%s\"", aside.kept.c_str());
     }
     unsaved_.clear();
     damaged_ = false;
@@ -216,7 +216,7 @@ void FileSettingsStore::save() {
 
 void FileSettingsStore::reportOnce(const std::string& kind, const std::string& line) {
     if (reported_.insert(kind).second) {
-        engine::log("%s", line.c_str());
+        engine::warn("%s", line.c_str());
     }
 }
 
