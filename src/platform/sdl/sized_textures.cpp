@@ -64,8 +64,8 @@ SDL_Texture* SizedTextures::make(const SdlPicture& picture, int width, int heigh
         SDL_FreeSurface(scaled);
     }
     if (texture == nullptr) {
-        engine::log("picture \"%s\" cannot be drawn at %dx%d: %s", picture.name.c_str(), width,
-                    height, SDL_GetError());
+        engine::warn("picture \"%s\" cannot be drawn at %dx%d: %s", picture.name.c_str(), width,
+                     height, SDL_GetError());
     }
     return texture;
 }
