@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -301,6 +302,20 @@ TEST_F(PlistParticleSourceTest, TextureIsTheEmbeddedImageWhenItDecodesElseTheNam
     EXPECT_TRUE(particleLines().empty());
 }
 
+/// The first 33 bytes of a PNG that declares 65535 x 65535 pixels: signature and IHDR chunk.
+Bytes hugePngHeader() {
+    return {0x89, 'P',  'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+            0,    0xff, 0xff, 0,   0,    0xff, 0xff, 8,    6, 0, 0, 0,  0,   0,   0,   0};
+}
+
+TEST_F(PlistParticleSourceTest, ADirectoryInTheDescriptionsPlaceIsRefusedWithOneLine) {
+    std::filesystem::create_directory(dir.file("folder.plist"));
+    EXPECT_EQ(source.particles("folder.plist"), nullptr);
+    const auto lines = particleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("not a regular file (a directory)"), std::string::npos) << lines[0];
+}
+
 TEST_F(PlistParticleSourceTest, BadDescriptionsLogOneLineAndGiveNull) {
     const std::string undecodable = "<string>" + base64({9, 9, 9, 9, 9}) + "</string>";
     struct Case {
@@ -348,6 +363,21 @@ TEST_F(PlistParticleSourceTest, BadDescriptionsLogOneLineAndGiveNull) {
          "no texture: \"nothing.png\" cannot be loaded"},
         {"embedded only, undecodable",
          plistXml(with(without(minimal(), "textureFileName"), "textureImageData", undecodable)),
+         "embedded texture cannot be decoded"},
+        {"blend factor beyond int", plistXml(with(minimal(), "blendFuncSource", real(3e9))),
+         "\"blendFuncSource\" is 3e+09, expected a blend factor 0 to 65535"},
+        {"blend factor not whole", plistXml(with(minimal(), "blendFuncDestination", real(770.5))),
+         "\"blendFuncDestination\" is 770.5, expected a blend factor"},
+        {"number beyond float", plistXml(with(minimal(), "speed", real(1e300))),
+         "\"speed\" is 1e+300, out of range"},
+        {"lifespan beyond float", plistXml(with(minimal(), "particleLifespan", real(1e300))),
+         "particleLifespan is 1e+300"},
+        {"larger than any description",
+         plistXml(with(minimal(), "comment", "<string>" + std::string(5 << 20, 'x') + "</string>")),
+         "larger than 4 MiB"},
+        {"embedded picture declaring 65535 x 65535",
+         plistXml(with(without(minimal(), "textureFileName"), "textureImageData",
+                       "<string>" + base64(hugePngHeader()) + "</string>")),
          "embedded texture cannot be decoded"},
         {"both fail",
          plistXml(with(with(minimal(), "textureFileName", "<string>nothing.png</string>"),

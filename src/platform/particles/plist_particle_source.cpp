@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
 #include "engine/log.h"
+#include "platform/files/bounded_file.h"
 #include "platform/particles/embedded_image.h"
 #include "platform/particles/plist_dictionary.h"
 
@@ -27,6 +27,7 @@ std::string text(double value) {
 constexpr int kOne = 1;
 constexpr int kSrcAlpha = 770;
 constexpr int kOneMinusSrcAlpha = 771;
+constexpr int kMaxBlendFactor = 0xffff;
 
 /// Typed reads from the dictionary that keep the first thing found wrong.
 class Reader {
@@ -59,7 +60,23 @@ class Reader {
     }
 
     float number(const std::string& key, float fallback) {
-        return static_cast<float>(number(key).value_or(fallback));
+        const double value = number(key).value_or(fallback);
+        if (std::abs(value) > std::numeric_limits<float>::max()) {
+            fail("\"" + key + "\" is " + text(value) + ", out of range");
+            return fallback;
+        }
+        return static_cast<float>(value);
+    }
+
+    /// A GL blend factor: a whole number 0 to 65535.
+    int blendFactor(const std::string& key, int fallback) {
+        const double value = number(key).value_or(fallback);
+        if (value < 0 || value > kMaxBlendFactor || value != std::floor(value)) {
+            fail("\"" + key + "\" is " + text(value) + ", expected a blend factor 0 to " +
+                 std::to_string(kMaxBlendFactor));
+            return fallback;
+        }
+        return static_cast<int>(value);
     }
 
     double required(const std::string& key) {
@@ -114,7 +131,7 @@ void readConfig(Reader& in, engine::ParticleConfig& c) {
                 std::to_string(kMaxParticles));
         return;
     }
-    if (lifespan <= 0) {
+    if (lifespan <= 0 || lifespan > std::numeric_limits<float>::max()) {
         in.fail("particleLifespan is " + text(lifespan) + ", expected above 0");
         return;
     }
@@ -172,8 +189,8 @@ void readConfig(Reader& in, engine::ParticleConfig& c) {
     c.rotatePerSecond = in.number("rotatePerSecond", 0);
     c.rotatePerSecondVariance = in.number("rotatePerSecondVariance", 0);
 
-    c.blend = blendMode(static_cast<int>(in.number("blendFuncSource", kSrcAlpha)),
-                        static_cast<int>(in.number("blendFuncDestination", kOneMinusSrcAlpha)));
+    c.blend = blendMode(in.blendFactor("blendFuncSource", kSrcAlpha),
+                        in.blendFactor("blendFuncDestination", kOneMinusSrcAlpha));
 }
 
 /// "dir/" of "dir/name.plist", empty for a bare name.
@@ -201,22 +218,29 @@ std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::particles(
 }
 
 std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::load(const std::string& file) {
-    auto failed = [&file](const std::string& what) {
-        engine::warn("particles \"%s\": %s", file.c_str(), what.c_str());
-        return nullptr;
-    };
-
     const std::filesystem::path path = std::filesystem::path(assetsDir_) / file;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        return failed("cannot open " + path.string());
-    }
-    const std::string xml{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-
-    PlistDictionary values;
+    const BoundedRead read = readBoundedFile(path, kMaxParticleFileBytes);
     std::string error;
+    std::shared_ptr<const engine::ParticleConfig> config;
+    if (!read.ok()) {
+        error = (read.status == BoundedRead::Status::Missing ? "cannot open " : "cannot read ") +
+                path.string() + ": " + read.problem;
+    } else {
+        config = particlesFromText(read.bytes, file, pictures_, error);
+    }
+    if (!config) {
+        engine::warn("particles \"%s\": %s", file.c_str(), error.c_str());
+    }
+    return config;
+}
+
+std::shared_ptr<const engine::ParticleConfig> particlesFromText(const std::string& xml,
+                                                                const std::string& file,
+                                                                engine::PictureSource& pictures,
+                                                                std::string& error) {
+    PlistDictionary values;
     if (!parsePlistDictionary(xml, values, error)) {
-        return failed(error);
+        return nullptr;
     }
     Reader in(values);
     auto config = std::make_shared<engine::ParticleConfig>();
@@ -224,25 +248,28 @@ std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::load(const st
     const std::string embedded = in.string("textureImageData");
     const std::string textureFile = in.string("textureFileName");
     if (!in.error().empty()) {
-        return failed(in.error());
+        error = in.error();
+        return nullptr;
     }
 
     if (!embedded.empty()) {
         const auto bytes = decodeEmbeddedImage(embedded);
         if (!bytes.empty()) {
-            config->texture = pictures_.pictureFromMemory(file + "#textureImageData", bytes);
+            config->texture = pictures.pictureFromMemory(file + "#textureImageData", bytes);
         }
     }
     if (!config->texture && !textureFile.empty()) {
-        config->texture = pictures_.picture(folderOf(file) + textureFile);
+        config->texture = pictures.picture(folderOf(file) + textureFile);
     }
     if (!config->texture) {
         if (textureFile.empty()) {
-            return failed(embedded.empty() ? "no texture named or embedded"
-                                           : "embedded texture cannot be decoded");
+            error = embedded.empty() ? "no texture named or embedded"
+                                     : "embedded texture cannot be decoded";
+        } else {
+            error = "no texture: \"" + textureFile + "\" cannot be loaded" +
+                    (embedded.empty() ? "" : " and the embedded one cannot be decoded");
         }
-        return failed("no texture: \"" + textureFile + "\" cannot be loaded" +
-                      (embedded.empty() ? "" : " and the embedded one cannot be decoded"));
+        return nullptr;
     }
     return config;
 }

@@ -21,11 +21,20 @@ class PlistParticleSource : public engine::ParticleSource {
     std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
 
   private:
+    /// Reads the file (a regular file of at most 4 MiB) and builds its emitter.
     std::shared_ptr<const engine::ParticleConfig> load(const std::string& file);
 
     std::string assetsDir_;
     engine::PictureSource& pictures_;
     std::map<std::string, std::shared_ptr<const engine::ParticleConfig>> cache_;
 };
+
+/// The emitter a description's text describes; null, with the first thing wrong in `error`, when
+/// it is not one. Every number is range-checked before it is converted. `file` names the
+/// description: its folder is where a named texture is looked up.
+std::shared_ptr<const engine::ParticleConfig> particlesFromText(const std::string& xml,
+                                                                const std::string& file,
+                                                                engine::PictureSource& pictures,
+                                                                std::string& error);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/bounded_file.h"
 #include "platform/sdl/asset_path.h"
 
 namespace platform {
@@ -15,6 +16,10 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
+
+SDL_RWops* memoryStream(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 Uint8 panVolume(float towardsOtherSide) {
     return static_cast<Uint8>(255 * std::clamp(1 - towardsOtherSide, 0.0f, 1.0f) + 0.5f);
@@ -74,7 +79,14 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
     }
-    music_ = Mix_LoadMUS(assetPath(assetsDir_, file).c_str());
+    music_ = nullptr;
+    BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxSoundFileBytes);
+    if (!read.ok()) {
+        engine::warn("music \"%s\" cannot be played: %s", file.c_str(), read.problem.c_str());
+        return;
+    }
+    musicBytes_ = std::move(read.bytes);
+    music_ = Mix_LoadMUS_RW(memoryStream(musicBytes_), 1);
     if (music_ == nullptr) {
         engine::warn("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
         return;
@@ -140,9 +152,12 @@ Mix_Chunk* SdlAudioEngine::chunk(const std::string& file) {
     if (found != chunks_.end()) {
         return found->second;
     }
-    Mix_Chunk* loaded = Mix_LoadWAV(assetPath(assetsDir_, file).c_str());
+    // The mixer decodes the whole effect at once, so the file's bytes are needed only here.
+    const BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxSoundFileBytes);
+    Mix_Chunk* loaded = read.ok() ? Mix_LoadWAV_RW(memoryStream(read.bytes), 1) : nullptr;
     if (loaded == nullptr) {
-        engine::warn("effect \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        engine::warn("effect \"%s\" cannot be played: %s", file.c_str(),
+                     read.ok() ? Mix_GetError() : read.problem.c_str());
     }
     chunks_.emplace(file, loaded);
     return loaded;

@@ -42,6 +42,8 @@ class SdlAudioEngine : public engine::AudioEngine {
     bool open_ = false;
     bool pitchNoted_ = false;
     Mix_Music* music_ = nullptr;
+    /// The encoded music file, read whole; the mixer decodes from it while the music plays.
+    std::string musicBytes_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

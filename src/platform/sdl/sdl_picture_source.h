@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 namespace platform {
 
-/// Pictures decoded from the assets directory. Needs no video subsystem, so it serves headless
+/// Pictures decoded from the assets directory: regular files up to 16 MiB that declare at most
+/// 4096 x 4096 pixels, checked before decoding. Needs no video subsystem, so it serves headless
 /// runs as it serves the window.
 class SdlPictureSource : public engine::PictureSource {
   public:
@@ -20,6 +22,9 @@ class SdlPictureSource : public engine::PictureSource {
                                          const std::vector<unsigned char>& bytes) override;
 
   private:
+    /// Checks the declared size, then decodes; null after one log line ("cannot be `failed`").
+    engine::PicturePtr decode(const std::string& name, std::string_view bytes, const char* failed);
+
     std::string assetsDir_;
     /// Null entries are pictures that failed.
     std::unordered_map<std::string, engine::PicturePtr> byFile_;
