@@ -30,33 +30,45 @@ struct Window {
     }
 };
 
-/// A moment of play worth comparing: what moves or blends there, and the script that reaches it.
+/// A moment of play worth comparing: what moves or blends there, the script that reaches it,
+/// and the share of pixels that may differ noticeably from its reference.
 struct Moment {
     const char* name;
     const char* level;  // --level, or empty for the home screen
     std::string (*script)(const Window&);
+    double allowed;
 };
+
+// Upright pictures differ only by blending rounding (a few levels), so 0.5% of the pixels is
+// plenty. Turned pictures (the title, the particles) are resampled with texel boundaries slightly
+// off SDL's triangles, which flips pixels along their edges: 0.9-1.5% of the home frame. A
+// picture one pixel off shows on 2-7% of a frame, the turned title one pixel off on 2.3%.
+constexpr double kUpright = 0.005;
+constexpr double kTurned = 0.0175;
 
 const Moment kMoments[] = {
     // The title mid-wobble and mid-breath, the particles, the buttons mid-pulse.
-    {"home", "", [](const Window&) { return std::string("wait 1.3\n"); }},
+    {"home", "", [](const Window&) { return std::string("wait 1.3\n"); }, kTurned},
     // The level select pages mid-slide.
     {"slide", "",
      [](const Window& w) {
          return "wait 1.3\n" + w.at("tap", 384, 200) + "wait 0.6\n" + w.at("tap", 607, 90) +
                 "wait 0.2\n";
-     }},
+     },
+     kUpright},
     // Level 18: a column of boxes crossing the screen's edges and the beam fired.
     {"level18", "18",
      [](const Window& w) {
          return "wait 0.6\n" + w.at("tap", 384, 512) + "wait 6\n" + w.at("down", 384, 300);
-     }},
+     },
+     kUpright},
     // The game-over popup mid-drop over the faded level.
     {"popup", "1",
      [](const Window& w) {
          return "wait 0.6\n" + w.at("tap", 384, 512) + "wait 1.2\n" + w.at("tap", 384, 300) +
                 "wait 0.25\n";
-     }},
+     },
+     kUpright},
 };
 
 const Window kWindows[] = {{576, 1024}, {768, 1024}, {1080, 1920}};
@@ -115,10 +127,8 @@ TEST(FrameReferenceTest, FramesMatchTheReferencesAtEveryWindowSize) {
             ASSERT_EQ(frame.height, window.height);
             ASSERT_EQ(expected.width, window.width) << reference;
             ASSERT_EQ(expected.height, window.height) << reference;
-            // Blending rounding differs by a few levels between SDL's copy loops; a picture placed
-            // a pixel off or drawn with the wrong blending shows on far more than 0.5% of a frame.
             const Difference difference = compare(frame, expected);
-            EXPECT_LE(difference.noticeableShare, 0.005)
+            EXPECT_LE(difference.noticeableShare, moment.allowed)
                 << "largest channel difference " << difference.largest;
         }
     }

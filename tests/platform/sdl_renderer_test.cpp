@@ -241,11 +241,12 @@ TEST_F(SdlRendererTest, ANewPictureNeverShowsATextureOfAGoneOne) {
         renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
         expectColor(pixel(32, 32), color);
     }
-    // Only the last picture, gone now, still has its texture until the next upload.
-    EXPECT_LE(renderer_->cachedTextures(), 1u);
+    // Only the last picture, gone now, still has its textures (drawn size and own size) until
+    // the next new texture.
+    EXPECT_LE(renderer_->cachedTextures(), 2u);
 }
 
-TEST_F(SdlRendererTest, LivePicturesKeepOneTextureEach) {
+TEST_F(SdlRendererTest, LivePicturesKeepTheirTexturesAtTheirDrawnAndOwnSizes) {
     auto red = solidPicture(kRed);
     auto green = solidPicture(kGreen);
     const engine::Quad quad = uprightQuad(0, 0, 64, 64);
@@ -253,23 +254,33 @@ TEST_F(SdlRendererTest, LivePicturesKeepOneTextureEach) {
         renderer_->drawQuads(*red, &quad, 1, engine::BlendMode::Alpha);
         renderer_->drawQuads(*green, &quad, 1, engine::BlendMode::Additive);
     }
-    EXPECT_EQ(renderer_->cachedTextures(), 2u);
+    EXPECT_EQ(renderer_->cachedTextures(), 4u);
 }
 
-TEST_F(SdlRendererTest, APictureDrawnAtEverNewSizesKeepsABoundedNumberOfTextures) {
-    // A pulsing or growing picture: past the bound it is scaled while drawing, still in place.
+TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
     auto picture = gradientPicture();
-    for (int width = 1; width <= 60; ++width) {
-        for (const int height : {20, 40}) {
-            clear(kBlack);
-            const engine::Quad quad = uprightQuad(2, 2, 2.0f + width, 2.0f + height);
-            renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
-        }
+    auto drawAt = [&](int width, int height) {
+        clear(kBlack);
+        const engine::Quad quad = uprightQuad(2, 2, 2.0f + width, 2.0f + height);
+        renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+    };
+    // First use: its size and the picture's own.
+    drawAt(30, 20);
+    EXPECT_EQ(renderer_->cachedTextures(), 2u);
+    // Pulsing: a new size every draw is scaled from the picture's own size, in place.
+    for (int width = 31; width <= 60; ++width) {
+        drawAt(width, 40);
     }
-    EXPECT_LE(renderer_->cachedTextures(), platform::SizedTextures::kSizesPerPicture + 1);
+    EXPECT_EQ(renderer_->cachedTextures(), 2u);
     // The last quad, 60 x 40 at (2, 2): its bottom-right pixel is the picture's bottom-right.
     expectColor(pixel(61, 41), {240, 240, 128, 255});
     expectColor(pixel(62, 20), kBlack);
+    // Settled at 60 x 40: prepared.
+    for (int i = 0; i < platform::SizedTextures::kSettleDraws; ++i) {
+        drawAt(60, 40);
+    }
+    EXPECT_EQ(renderer_->cachedTextures(), 3u);
+    expectColor(pixel(61, 41), {240, 240, 128, 255});
 }
 
 TEST(SizedTexturesTest, StaysWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {

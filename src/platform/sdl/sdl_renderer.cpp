@@ -90,10 +90,17 @@ std::size_t textureBudget(SDL_Renderer* renderer) {
         std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) * 4 * kFramesOfTextures);
 }
 
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer, textureBudget(renderer)) {}
+    : renderer_(renderer),
+      textures_(renderer, textureBudget(renderer)),
+      turned_(isSoftware(renderer) ? std::make_unique<TurnedCopy>(renderer) : nullptr) {}
 
 void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
                             std::size_t count, engine::BlendMode blend) {
@@ -106,6 +113,9 @@ void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* 
         if (isUpright(quads[q])) {
             drawTriangles(*sdlPicture, blend);
             copy(*sdlPicture, quads[q], blend);
+        } else if (turned_) {
+            turned_->draw(*sdlPicture, quads[q], vertexColor(quads[q].color, blend),
+                          sdlBlend(blend));
         } else {
             addTriangles(quads[q], blend);
         }

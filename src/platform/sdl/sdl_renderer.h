@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/services.h"
 #include "platform/sdl/sized_textures.h"
+#include "platform/sdl/turned_copy.h"
 
 namespace platform {
 
@@ -14,7 +16,8 @@ class SdlPicture;
 
 /// Draws the engine's quads and rectangles with an SDL renderer (hardware or software).
 /// Upright quads are copied 1:1 from textures prepared at their drawn size, opaque pictures
-/// without blending; turned or flipped quads are drawn as triangles from the picture's own size.
+/// without blending; turned or flipped quads are resampled into a scratch texture by the software
+/// renderer and drawn as triangles by the others.
 class SdlRenderer : public engine::Renderer {
   public:
     /// `renderer` must outlive this object.
@@ -38,6 +41,8 @@ class SdlRenderer : public engine::Renderer {
 
     SDL_Renderer* renderer_;
     SizedTextures textures_;
+    /// Set for SDL's software renderer only.
+    std::unique_ptr<TurnedCopy> turned_;
     std::vector<SDL_Vertex> vertices_;
 };
 

@@ -22,7 +22,46 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
                                  bool& temporary) {
     exact = true;
     temporary = false;
-    Key key{picture.id(), width, height};
+    if (picture.weak_from_this().expired()) {
+        // Nothing tells when such a picture goes, so its texture is not kept.
+        SDL_Texture* texture = make(picture, width, height);
+        temporary = texture != nullptr;
+        return texture;
+    }
+    const bool settled = settledAt(picture, width, height);
+    const Key own{picture.id(), picture.width, picture.height};
+    const Key sized{picture.id(), width, height};
+    if (sized == own || settled) {
+        SDL_Texture* texture = findOrInsert(picture, sized);
+        // The first use also prepares the picture's own size, the source of any later scaling.
+        findOrInsert(picture, own);
+        return texture;
+    }
+    auto found = entries_.find(sized);
+    if (found != entries_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.texture;
+    }
+    exact = false;
+    return findOrInsert(picture, own);
+}
+
+bool SizedTextures::settledAt(const SdlPicture& picture, int width, int height) {
+    auto [it, first] = sizings_.try_emplace(picture.id());
+    Sizing& sizing = it->second;
+    if (first) {
+        sizing = {picture.weak_from_this(), width, height, kSettleDraws};
+    } else if (sizing.width == width && sizing.height == height) {
+        sizing.sameDraws = std::min(sizing.sameDraws + 1, kSettleDraws);
+    } else {
+        sizing.width = width;
+        sizing.height = height;
+        sizing.sameDraws = 1;
+    }
+    return sizing.sameDraws >= kSettleDraws;
+}
+
+SDL_Texture* SizedTextures::findOrInsert(const SdlPicture& picture, const Key& key) {
     auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.lastUse = ++uses_;
@@ -31,18 +70,6 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
     // A miss is the moment a new texture is made; pictures dropped since the last one let go of
     // their textures here.
     dropGone();
-    if (picture.weak_from_this().expired()) {
-        // Nothing tells when such a picture goes, so its texture is not kept.
-        SDL_Texture* texture = make(picture, width, height);
-        temporary = texture != nullptr;
-        return texture;
-    }
-    const bool ownSize = width == picture.width && height == picture.height;
-    if (!ownSize && sizesOf(picture.id()) >= kSizesPerPicture) {
-        SDL_Texture* texture = find(picture, picture.width, picture.height, exact, temporary);
-        exact = false;
-        return texture;
-    }
     return insert(picture, key);
 }
 
@@ -80,12 +107,6 @@ SDL_Texture* SizedTextures::insert(const SdlPicture& picture, const Key& key) {
     return texture;
 }
 
-std::size_t SizedTextures::sizesOf(std::uint64_t picture) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(),
-                      [picture](const auto& item) { return item.first.picture == picture; }));
-}
-
 void SizedTextures::dropGone() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         auto next = std::next(it);
@@ -94,6 +115,7 @@ void SizedTextures::dropGone() {
         }
         it = next;
     }
+    std::erase_if(sizings_, [](const auto& item) { return item.second.owner.expired(); });
 }
 
 void SizedTextures::makeRoomFor(std::size_t bytes) {

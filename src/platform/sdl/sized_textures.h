@@ -12,12 +12,14 @@ namespace platform {
 class SdlPicture;
 
 /// Textures of pictures prepared at the exact pixel size they are drawn at, so that drawing them
-/// is a 1:1 copy. Bounded: at most kSizesPerPicture sizes of one picture (a picture drawn at ever
-/// new sizes is scaled while drawing instead) and a byte budget, past which the least recently
-/// used textures go. Textures of pictures that are gone are dropped at the next new texture.
+/// is a 1:1 copy. A picture is prepared at the size of its first use (with a texture of its own
+/// size beside it), and later at a new size only once it has kept that size for kSettleDraws
+/// draws in a row: a pulsing or growing picture is scaled while drawing from its own size, so
+/// it makes no new texture every frame. Bounded by a byte budget, past which the least recently
+/// used textures go; textures of pictures that are gone are dropped at the next new texture.
 class SizedTextures {
   public:
-    static constexpr std::size_t kSizesPerPicture = 64;
+    static constexpr int kSettleDraws = 30;
 
     /// `renderer` must outlive this object.
     SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes);
@@ -25,9 +27,9 @@ class SizedTextures {
     SizedTextures(const SizedTextures&) = delete;
     SizedTextures& operator=(const SizedTextures&) = delete;
 
-    /// The picture's texture at `width` x `height`; its own size when `width` x `height` cannot
-    /// be kept (`exact` false then). Null when no texture can be made (logged once). A picture
-    /// not held by a shared pointer gets a texture the caller destroys (`temporary`).
+    /// The picture's texture at `width` x `height`, or at its own size (`exact` false) while the
+    /// picture has not settled at that size. Null when no texture can be made (logged once). A
+    /// picture not held by a shared pointer gets a texture the caller destroys (`temporary`).
     SDL_Texture* find(const SdlPicture& picture, int width, int height, bool& exact,
                       bool& temporary);
 
@@ -47,6 +49,12 @@ class SizedTextures {
                 (std::uint64_t(key.width) << 32 | unsigned(key.height)));
         }
     };
+    /// The size a picture was last drawn at, and for how many draws in a row.
+    struct Sizing {
+        std::weak_ptr<const SdlPicture> owner;
+        int width = 0, height = 0;
+        int sameDraws = 0;
+    };
     struct Entry {
         std::weak_ptr<const SdlPicture> owner;
         SDL_Texture* texture = nullptr;
@@ -54,9 +62,11 @@ class SizedTextures {
         std::uint64_t lastUse = 0;
     };
 
+    /// Notes a draw at `width` x `height`; true when the picture may be prepared at that size.
+    bool settledAt(const SdlPicture& picture, int width, int height);
+    SDL_Texture* findOrInsert(const SdlPicture& picture, const Key& key);
     SDL_Texture* make(const SdlPicture& picture, int width, int height) const;
     SDL_Texture* insert(const SdlPicture& picture, const Key& key);
-    std::size_t sizesOf(std::uint64_t picture) const;
     void dropGone();
     void makeRoomFor(std::size_t bytes);
     void erase(std::unordered_map<Key, Entry, KeyHash>::iterator it);
@@ -66,6 +76,7 @@ class SizedTextures {
     std::size_t bytes_ = 0;
     std::uint64_t uses_ = 0;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<std::uint64_t, Sizing> sizings_;
 };
 
 }  // namespace platform

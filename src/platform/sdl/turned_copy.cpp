@@ -1,0 +1,134 @@
+#include "platform/sdl/turned_copy.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/log.h"
+#include "platform/sdl/sdl_picture.h"
+
+namespace platform {
+
+namespace {
+
+/// Scratch sizes grow in powers of two, so a picture that turns and breathes settles quickly.
+int roundUp(int size) {
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(size, 64))));
+}
+
+}  // namespace
+
+TurnedCopy::TurnedCopy(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TurnedCopy::~TurnedCopy() {
+    for (Scratch& scratch : scratch_) {
+        if (scratch.texture != nullptr) {
+            SDL_DestroyTexture(scratch.texture);
+        }
+    }
+}
+
+TurnedCopy::Scratch* TurnedCopy::reserve(int kind, int width, int height) {
+    Scratch& scratch = scratch_[kind];
+    if (scratch.texture != nullptr && width <= scratch.width && height <= scratch.height) {
+        return &scratch;
+    }
+    const int newWidth = std::max(scratch.width, roundUp(width));
+    const int newHeight = std::max(scratch.height, roundUp(height));
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, newWidth, newHeight);
+    if (texture == nullptr) {
+        engine::log("turned pictures cannot be drawn: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (scratch.texture != nullptr) {
+        SDL_DestroyTexture(scratch.texture);
+    }
+    scratch = {texture, newWidth, newHeight};
+    return &scratch;
+}
+
+bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_Color color,
+                      SDL_BlendMode blend) {
+    // Corners: bottom-left, bottom-right, top-right, top-left of the picture, in frame pixels.
+    const engine::Vec2* c = quad.corner;
+    int frameWidth = 0, frameHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &frameWidth, &frameHeight);
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, c[i].x);
+        maxX = std::max(maxX, c[i].x);
+        minY = std::min(minY, c[i].y);
+        maxY = std::max(maxY, c[i].y);
+    }
+    const int left = std::max(0, static_cast<int>(std::floor(minX)));
+    const int top = std::max(0, static_cast<int>(std::floor(minY)));
+    const int right = std::min(frameWidth, static_cast<int>(std::ceil(maxX)));
+    const int bottom = std::min(frameHeight, static_cast<int>(std::ceil(maxY)));
+    if (right <= left || bottom <= top) {
+        return true;
+    }
+    const int width = right - left, height = bottom - top;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    const int kind =
+        (static_cast<int>(blend) & 3) << 2 | (tinted ? 2 : 0) | (color.a != 255 ? 1 : 0);
+    Scratch* scratch = reserve(kind % kKinds, width, height);
+    if (scratch == nullptr) {
+        return false;
+    }
+
+    // A frame point p is picture point (u, v) in [0, 1)^2 where p = topLeft + u * across + v *
+    // down.
+    const double ax = c[2].x - c[3].x, ay = c[2].y - c[3].y;  // across: top-left to top-right
+    const double dx = c[0].x - c[3].x, dy = c[0].y - c[3].y;  // down: top-left to bottom-left
+    const double det = ax * dy - ay * dx;
+    if (det == 0) {
+        return true;
+    }
+    const SDL_Surface* source = picture.surface();
+    const int sw = source->w, sh = source->h;
+    // Texel steps per frame pixel to the right.
+    const double uPerX = dy / det * sw, vPerX = -ay / det * sh;
+
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, width, height};
+    if (SDL_LockTexture(scratch->texture, &area, &pixels, &pitch) != 0) {
+        engine::log("turned pictures cannot be drawn: %s", SDL_GetError());
+        return false;
+    }
+    // Texel positions in 16.16 fixed point: the loop runs for every pixel of the box.
+    constexpr double kOne = 65536;
+    const auto stepU = static_cast<std::int64_t>(uPerX * kOne);
+    const auto stepV = static_cast<std::int64_t>(vPerX * kOne);
+    const auto limitU = static_cast<std::uint64_t>(sw) << 16;
+    const auto limitV = static_cast<std::uint64_t>(sh) << 16;
+    const auto* texels = static_cast<const Uint8*>(source->pixels);
+    for (int y = 0; y < height; ++y) {
+        // Pixel centres.
+        const double px = left + 0.5 - c[3].x, py = top + y + 0.5 - c[3].y;
+        auto u = static_cast<std::int64_t>(std::floor((px * dy - py * dx) / det * sw * kOne));
+        auto v = static_cast<std::int64_t>(std::floor((ax * py - ay * px) / det * sh * kOne));
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < width; ++x, u += stepU, v += stepV) {
+            // Negative positions wrap to huge unsigned ones and fail the bound too.
+            row[x] =
+                static_cast<std::uint64_t>(u) < limitU && static_cast<std::uint64_t>(v) < limitV
+                    ? reinterpret_cast<const Uint32*>(texels + (v >> 16) * source->pitch)[u >> 16]
+                    : 0;
+        }
+    }
+    SDL_UnlockTexture(scratch->texture);
+
+    SDL_SetTextureColorMod(scratch->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(scratch->texture, color.a);
+    SDL_SetTextureBlendMode(scratch->texture, blend);
+    const SDL_Rect target{left, top, width, height};
+    SDL_RenderCopy(renderer_, scratch->texture, &area, &target);
+    // The scratch pixels are written again by the next turned picture: draw this one now.
+    SDL_RenderFlush(renderer_);
+    return true;
+}
+
+}  // namespace platform
