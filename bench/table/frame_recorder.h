@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/services.h"
+#include "floor/floor_frame.h"
+
+namespace bench {
+
+/// Writes down what the game draws in one frame as the floor's sprites and fills: the same
+/// pictures at the same places, turned and blended the same way.
+class FrameRecorder : public engine::Renderer {
+  public:
+    void drawQuads(const engine::Picture& picture, const engine::Quad* quads, std::size_t count,
+                   engine::BlendMode blend) override;
+    void fillRect(float x, float y, float width, float height, engine::Color4B color) override;
+
+    const floor_bench::Frame& frame() const { return frame_; }
+    /// The pictures' pixels, indexed by Sprite::picture; owned by the game's pictures.
+    const std::vector<SDL_Surface*>& pictures() const { return pictures_; }
+
+  private:
+    int pictureIndex(const engine::Picture& picture);
+
+    floor_bench::Frame frame_;
+    std::vector<SDL_Surface*> pictures_;
+    std::unordered_map<const engine::Picture*, int> indices_;
+};
+
+}  // namespace bench
