@@ -4,7 +4,7 @@
 
 #include "engine/director.h"
 #include "floor/floor_frame.h"
-#include "gameplay/level_scenes.h"
+#include "gameplay/level_router.h"
 #include "shell/globals.h"
 #include "table/bench_game.h"
 #include "table/counting_malloc.h"
@@ -161,7 +161,7 @@ std::vector<Row> sceneRows() {
             times.push_back(secondsPerCall(
                 [] {
                     IMG_CHANGE = 18;
-                    auto scene = createSceneForLevel(18);
+                    auto scene = createLevelScene(18);
                 },
                 50));
         }

@@ -1,7 +1,6 @@
 #include "platform/sdl/turned_copy.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -12,9 +11,10 @@ namespace platform {
 
 namespace {
 
-/// Scratch sizes grow in powers of two, so a picture that turns and breathes settles quickly.
+/// Scratch sizes grow in steps of 128 pixels, so a picture that turns and breathes settles at
+/// once.
 int roundUp(int size) {
-    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(size, 64))));
+    return (std::max(size, 1) + 127) / 128 * 128;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ TurnedCopy::Scratch* TurnedCopy::reserve(int kind, int width, int height) {
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, newWidth, newHeight);
     if (texture == nullptr) {
-        engine::log("turned pictures cannot be drawn: %s", SDL_GetError());
+        engine::warn("turned pictures cannot be drawn: %s", SDL_GetError());
         return nullptr;
     }
     if (scratch.texture != nullptr) {
@@ -95,7 +95,7 @@ bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_C
     int pitch = 0;
     const SDL_Rect area{0, 0, width, height};
     if (SDL_LockTexture(scratch->texture, &area, &pixels, &pitch) != 0) {
-        engine::log("turned pictures cannot be drawn: %s", SDL_GetError());
+        engine::warn("turned pictures cannot be drawn: %s", SDL_GetError());
         return false;
     }
     // Texel positions in 16.16 fixed point: the loop runs for every pixel of the box.
