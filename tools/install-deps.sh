@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openjdk-17-jdk-headless
     xvfb xdotool imagemagick
+    emscripten libstb-dev dpkg-dev python3 chromium
     "$@"
 )
 

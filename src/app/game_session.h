@@ -5,11 +5,9 @@
 #include <string>
 
 #include "app/event_lines.h"
-#include "app/event_log.h"
+#include "app/hosted_game.h"
 #include "app/traced_audio.h"
-#include "app/traced_store.h"
 #include "engine/geometry.h"
-#include "platform/host/desktop_host_methods.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/sdl/sdl_font_source.h"
 #include "platform/sdl/sdl_picture_source.h"
@@ -18,9 +16,8 @@
 
 namespace app {
 
-/// The game as a host runs it: the real services (with audio, store, log and host calls traced
-/// to the event stream), the view, and the application object started as a phone starts it.
-/// One per process at a time; it owns the scene runner's state while it lives.
+/// The game as the desktop hosts run it: SDL pictures and fonts, the particle files and the
+/// progress file under the traced game of HostedGame. One per process at a time.
 class GameSession {
   public:
     struct Config {
@@ -35,21 +32,19 @@ class GameSession {
     };
 
     GameSession(const Config& config, EventLines& out);
-    /// Drops the scenes and the view before the services go.
-    ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     /// Surface attributes, the view named "laser-tap", launch finished; then, for `level` 1-35,
     /// that level under the usual fade as the level select screen opens it (0 = none).
-    void launch(int level);
+    void launch(int level) { game_.launch(frame_, level); }
 
     /// The level to launch with for autoplay from `level`: 0 when the player can reach it through
     /// the level select screen (it is unlocked), else `level` itself.
     int autoplayLaunchLevel(int level);
 
-    AppDelegate& app() { return app_; }
-    const TracedAudio& audio() const { return audio_; }
+    AppDelegate& app() { return game_.app(); }
+    const TracedAudio& audio() const { return game_.audio(); }
     platform::SdlFontSource& fonts() { return fonts_; }
     /// True once the game has called the host's "BackButtonClicked".
     bool quitRequested() const { return quitRequested_; }
@@ -59,13 +54,10 @@ class GameSession {
     platform::SdlPictureSource pictures_;
     platform::SdlFontSource fonts_;
     platform::PlistParticleSource particles_;
-    TracedAudio audio_;
     platform::FileSettingsStore file_;
-    TracedStore store_;
-    EventLog log_;
-    platform::DesktopHostMethods host_;
-    AppDelegate app_;
     bool quitRequested_ = false;
+    /// Last, so the scenes go before the services they use.
+    HostedGame game_;
 };
 
 }  // namespace app

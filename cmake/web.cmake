@@ -1,0 +1,73 @@
+# The web build: the engine and the game as on the desktop, the browser's services
+# (src/platform/web) and the page's host (src/app/web), linked by emscripten into
+# laser-tap.{js,wasm,data} beside our own page. tools/web.sh configures and builds it.
+
+set(LASERTAP_WEB_SOURCES "" CACHE PATH
+    "Folder holding the unpacked Debian sources of tinyxml2 and zlib (tools/web/fetch-sources.sh)")
+foreach(library tinyxml2 zlib)
+    if(NOT IS_DIRECTORY "${LASERTAP_WEB_SOURCES}/${library}")
+        message(FATAL_ERROR "No ${library} sources under LASERTAP_WEB_SOURCES "
+            "('${LASERTAP_WEB_SOURCES}'): run tools/web/fetch-sources.sh and pass its folder")
+    endif()
+endforeach()
+
+# The same XML and inflate libraries the desktop links, compiled from Debian's sources.
+set(ZLIB_DIR ${LASERTAP_WEB_SOURCES}/zlib)
+add_library(web_zlib STATIC
+    ${ZLIB_DIR}/adler32.c ${ZLIB_DIR}/crc32.c ${ZLIB_DIR}/inffast.c ${ZLIB_DIR}/inflate.c
+    ${ZLIB_DIR}/inftrees.c ${ZLIB_DIR}/zutil.c)
+target_include_directories(web_zlib SYSTEM PUBLIC ${ZLIB_DIR})
+target_compile_options(web_zlib PRIVATE -w)
+add_library(web_tinyxml2 STATIC ${LASERTAP_WEB_SOURCES}/tinyxml2/tinyxml2.cpp)
+target_include_directories(web_tinyxml2 SYSTEM PUBLIC ${LASERTAP_WEB_SOURCES}/tinyxml2)
+target_compile_options(web_tinyxml2 PRIVATE -w)
+
+# Header-only Debian packages (stb, nlohmann-json): their own folders only, never the host's
+# whole /usr/include, whose C library headers are not emscripten's.
+set(WEB_HEADERS ${CMAKE_BINARY_DIR}/debian-headers)
+file(MAKE_DIRECTORY ${WEB_HEADERS})
+foreach(header stb/stb_image.h stb/stb_truetype.h nlohmann/json.hpp)
+    find_path(found_${header} ${header} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT found_${header})
+        message(FATAL_ERROR "/usr/include/${header} is missing: tools/install-deps.sh installs it")
+    endif()
+endforeach()
+file(CREATE_LINK /usr/include/stb ${WEB_HEADERS}/stb SYMBOLIC)
+file(CREATE_LINK /usr/include/nlohmann ${WEB_HEADERS}/nlohmann SYMBOLIC)
+
+file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
+    src/platform/web/*.cpp src/platform/particles/*.cpp src/platform/host/*.cpp)
+add_library(lasertap_web_platform STATIC ${WEB_PLATFORM_SOURCES})
+target_include_directories(lasertap_web_platform SYSTEM PUBLIC ${WEB_HEADERS})
+target_link_libraries(lasertap_web_platform PUBLIC lasertap_engine web_tinyxml2 web_zlib)
+# EM_ASM's $0, $1 are emscripten's own syntax for the JavaScript's arguments.
+target_compile_options(lasertap_web_platform PRIVATE -Wno-dollar-in-identifier-extension)
+
+# The host: the page's loop and input, and the desktop's tracing, dump, options and launch.
+file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
+add_executable(laser-tap ${WEB_APP_SOURCES}
+    src/app/event_lines.cpp src/app/event_log.cpp src/app/float_text.cpp src/app/hosted_game.cpp src/app/options.cpp
+    src/app/state_dump.cpp src/app/traced_audio.cpp src/app/traced_store.cpp)
+target_link_libraries(laser-tap PRIVATE lasertap_game lasertap_web_platform)
+# The folder that is served: the page and the program, nothing of the build.
+set_target_properties(laser-tap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/page)
+target_link_options(laser-tap PRIVATE
+    -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+    --exclude-file "*.LICENSE")
+set_property(TARGET laser-tap APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js)
+
+# Our page beside the program; a change of any asset repacks the data file.
+file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${WEB_PAGE}/*)
+file(GLOB ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_command(TARGET laser-tap POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PAGE_FILES} $<TARGET_FILE_DIR:laser-tap>
+    VERBATIM)
+set_property(TARGET laser-tap APPEND PROPERTY LINK_DEPENDS ${ASSET_FILES})

@@ -1,0 +1,166 @@
+#include "app/web/web_input.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/events.h"
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+// clang-format off
+/// The canvas's box in client coordinates: left, top, width, height.
+EM_JS(void, canvas_client_box, (const char* selector, double* box), {
+    var rect = document.querySelector(UTF8ToString(selector)).getBoundingClientRect();
+    HEAPF64[box >> 3] = rect.left;
+    HEAPF64[(box >> 3) + 1] = rect.top;
+    HEAPF64[(box >> 3) + 2] = rect.width;
+    HEAPF64[(box >> 3) + 3] = rect.height;
+});
+// clang-format on
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
+    static_cast<app::WebInput*>(input)->mouse(type, event->button, event->clientX, event->clientY);
+    return EM_FALSE;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (point.isChanged) {
+            static_cast<app::WebInput*>(input)->touch(type, static_cast<int>(point.identifier),
+                                                      point.clientX, point.clientY);
+        }
+    }
+    // Handled: the browser sends no mouse events for these touches.
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
+    static_cast<app::WebInput*>(input)->key(type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0,
+                                            event->key, event->keyCode);
+    // Backspace would otherwise be the browser's own.
+    return std::strcmp(event->key, "Backspace") == 0 ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
+    static_cast<app::WebInput*>(input)->visibility(event->hidden != 0);
+    return EM_FALSE;
+}
+
+bool isBackKey(const char* key) {
+    return std::strcmp(key, "Escape") == 0 || std::strcmp(key, "Backspace") == 0 ||
+           std::strcmp(key, "GoBack") == 0 || std::strcmp(key, "BrowserBack") == 0;
+}
+
+}  // namespace
+
+namespace app {
+
+WebInput::WebInput(const char* canvasSelector, engine::Application& app, engine::Size frame)
+    : canvas_(canvasSelector), app_(app), frame_(frame) {
+    emscripten_set_mousedown_callback(canvas_, this, true, onMouse);
+    // Moves and releases are followed outside the canvas too, so a drag never sticks.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
+    emscripten_set_touchstart_callback(canvas_, this, true, onTouch);
+    emscripten_set_touchmove_callback(canvas_, this, true, onTouch);
+    emscripten_set_touchend_callback(canvas_, this, true, onTouch);
+    emscripten_set_touchcancel_callback(canvas_, this, true, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+    emscripten_set_visibilitychange_callback(this, true, onVisibility);
+}
+
+WebInput::~WebInput() {
+    emscripten_html5_remove_all_event_listeners();
+}
+
+engine::Vec2 WebInput::toFrame(long clientX, long clientY) const {
+    double box[4] = {0, 0, 1, 1};
+    canvas_client_box(canvas_, box);
+    const double width = box[2] > 0 ? box[2] : 1;
+    const double height = box[3] > 0 ? box[3] : 1;
+    return {static_cast<float>((static_cast<double>(clientX) - box[0]) * frame_.width / width),
+            static_cast<float>((static_cast<double>(clientY) - box[1]) * frame_.height / height)};
+}
+
+void WebInput::mouse(int type, int button, long clientX, long clientY) {
+    auto& director = engine::Director::instance();
+    const engine::Vec2 at = toFrame(clientX, clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && button == 0 && !mouseDown_) {
+        mouseDown_ = true;
+        director.touchBegan(kMouseTouchId, at);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && mouseDown_) {
+        director.touchMoved(kMouseTouchId, at);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && button == 0 && mouseDown_) {
+        mouseDown_ = false;
+        director.touchEnded(kMouseTouchId, at);
+    }
+}
+
+void WebInput::touch(int type, int identifier, long clientX, long clientY) {
+    auto& director = engine::Director::instance();
+    const engine::Vec2 at = toFrame(clientX, clientY);
+    const auto found = fingers_.find(identifier);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (found != fingers_.end()) {
+            return;
+        }
+        int id = kMouseTouchId + 1;
+        for (const auto& [finger, used] : fingers_) {
+            id = std::max(id, used + 1);
+        }
+        fingers_[identifier] = id;
+        director.touchBegan(id, at);
+        return;
+    }
+    if (found == fingers_.end()) {
+        return;
+    }
+    const int id = found->second;
+    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        director.touchMoved(id, at);
+        return;
+    }
+    fingers_.erase(found);
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+        director.touchCancelled(id);
+    } else {
+        director.touchEnded(id, at);
+    }
+}
+
+void WebInput::key(bool pressed, bool repeat, const char* key, unsigned long keyCode) {
+    if (repeat) {
+        return;
+    }
+    auto& director = engine::Director::instance();
+    const int code =
+        isBackKey(key) ? engine::kKeyBack : engine::kKeyOther + static_cast<int>(keyCode);
+    if (pressed) {
+        director.keyPressed(code);
+    } else {
+        director.keyReleased(code);
+    }
+}
+
+void WebInput::visibility(bool hidden) {
+    if (hidden == background_) {
+        return;
+    }
+    background_ = hidden;
+    if (hidden) {
+        app_.applicationDidEnterBackground();
+    } else {
+        resumed_ = true;
+        app_.applicationWillEnterForeground();
+    }
+}
+
+}  // namespace app

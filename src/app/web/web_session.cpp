@@ -1,0 +1,13 @@
+#include "app/web/web_session.h"
+
+namespace app {
+
+WebSession::WebSession(const char* assetsDir, engine::Size frame, EventLines& out)
+    : frame_(frame),
+      pictures_(assetsDir),
+      fonts_(assetsDir),
+      particles_(assetsDir, pictures_),
+      sound_(assetsDir),
+      game_({pictures_, fonts_, particles_, &sound_, store_}, out, nullptr, nullptr) {}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/event_lines.h"
+#include "app/hosted_game.h"
+#include "app/traced_audio.h"
+#include "engine/geometry.h"
+#include "platform/particles/plist_particle_source.h"
+#include "platform/web/local_storage_store.h"
+#include "platform/web/web_audio_engine.h"
+#include "platform/web/web_font_source.h"
+#include "platform/web/web_picture_source.h"
+#include "shell/app_delegate.h"
+
+namespace app {
+
+/// The game in the page: the browser's pictures, fonts, sound and localStorage under the traced
+/// game of HostedGame, whose event lines go to the console. A page shows no advertisements and
+/// cannot close itself, so both host calls are only traced. One per page.
+class WebSession {
+  public:
+    /// Assets come from `assetsDir` of the packed file system; `frame` is the canvas in pixels.
+    WebSession(const char* assetsDir, engine::Size frame, EventLines& out);
+    WebSession(const WebSession&) = delete;
+    WebSession& operator=(const WebSession&) = delete;
+
+    /// Launches as GameSession::launch does; `level` 1-35 opens that level (0 = none).
+    void launch(int level) { game_.launch(frame_, level); }
+
+    AppDelegate& app() { return game_.app(); }
+    const TracedAudio& audio() const { return game_.audio(); }
+
+  private:
+    engine::Size frame_;
+    platform::WebPictureSource pictures_;
+    platform::WebFontSource fonts_;
+    platform::PlistParticleSource particles_;
+    platform::WebAudioEngine sound_;
+    platform::LocalStorageStore store_;
+    /// Last, so the scenes go before the services they use.
+    HostedGame game_;
+};
+
+}  // namespace app

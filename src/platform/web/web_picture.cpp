@@ -1,0 +1,52 @@
+#include "platform/web/web_picture.h"
+
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+namespace platform {
+
+namespace {
+
+std::uint64_t nextPictureId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+}  // namespace
+
+WebPicture::WebPicture(std::string pictureName, int pictureWidth, int pictureHeight,
+                       std::vector<unsigned char> rgba)
+    : rgba_(std::move(rgba)), id_(nextPictureId()) {
+    name = std::move(pictureName);
+    width = pictureWidth;
+    height = pictureHeight;
+}
+
+std::shared_ptr<WebPicture> decodePicture(std::string name, const std::vector<unsigned char>& bytes,
+                                          std::string& error) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        error = bytes.empty() ? "no data" : "too large";
+        return nullptr;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                            &height, &channels, STBI_rgb_alpha);
+    if (pixels == nullptr) {
+        error = stbi_failure_reason();
+        return nullptr;
+    }
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::vector<unsigned char> rgba(pixels, pixels + size);
+    stbi_image_free(pixels);
+    return std::make_shared<WebPicture>(std::move(name), width, height, std::move(rgba));
+}
+
+}  // namespace platform

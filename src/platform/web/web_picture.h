@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services.h"
+
+namespace platform {
+
+/// A decoded picture held as RGBA, 8 bits a channel, straight alpha, rows top to bottom.
+class WebPicture : public engine::Picture, public std::enable_shared_from_this<WebPicture> {
+  public:
+    /// `rgba` holds width * height * 4 bytes.
+    WebPicture(std::string name, int width, int height, std::vector<unsigned char> rgba);
+
+    const std::vector<unsigned char>& rgba() const { return rgba_; }
+    /// Unique for the life of the process, never reused, unlike the picture's address.
+    std::uint64_t id() const { return id_; }
+
+  private:
+    std::vector<unsigned char> rgba_;
+    std::uint64_t id_;
+};
+
+/// Decodes an encoded image (PNG, JPEG, ...) with stb_image; null with `error` set on failure.
+std::shared_ptr<WebPicture> decodePicture(std::string name, const std::vector<unsigned char>& bytes,
+                                          std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/web/web_picture_source.h"
+
+#include <utility>
+
+#include "engine/log.h"
+#include "platform/sdl/asset_path.h"
+#include "platform/web/asset_file.h"
+#include "platform/web/web_picture.h"
+
+namespace platform {
+
+WebPictureSource::WebPictureSource(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+engine::PicturePtr WebPictureSource::picture(const std::string& file) {
+    auto found = byFile_.find(file);
+    if (found != byFile_.end()) {
+        return found->second;
+    }
+    engine::PicturePtr picture;
+    const auto bytes = readWholeFile(assetPath(assetsDir_, file));
+    std::string error = "no such file";
+    if (bytes) {
+        picture = decodePicture(file, *bytes, error);
+    }
+    if (!picture) {
+        engine::log("picture \"%s\" cannot be loaded: %s", file.c_str(), error.c_str());
+    }
+    byFile_.emplace(file, picture);
+    return picture;
+}
+
+engine::PicturePtr WebPictureSource::pictureFromMemory(const std::string& key,
+                                                       const std::vector<unsigned char>& bytes) {
+    auto found = byKey_.find(key);
+    if (found != byKey_.end()) {
+        return found->second;
+    }
+    std::string error;
+    engine::PicturePtr picture = decodePicture(key, bytes, error);
+    if (!picture) {
+        engine::log("picture \"%s\" cannot be decoded: %s", key.c_str(), error.c_str());
+    }
+    byKey_.emplace(key, picture);
+    return picture;
+}
+
+}  // namespace platform
