@@ -7,15 +7,10 @@
 #include "engine/director.h"
 #include "engine/view.h"
 #include "shell/globals.h"
+#include "shell/screen_nodes.h"
 #include "shell/screens.h"
 
 namespace app {
-
-namespace {
-
-constexpr float kLevelFadeSeconds = 0.5f;
-
-}  // namespace
 
 HostedGame::HostedGame(const Platform& platform, EventLines& out, std::FILE* warnings,
                        std::function<void()> onBackButton)
@@ -62,7 +57,7 @@ void HostedGame::launch(engine::Size frame, int level) {
 
     if (level > 0) {
         IMG_CHANGE = level;
-        director.replaceScene(screens::level(level), kLevelFadeSeconds);
+        director.replaceScene(screens::level(level), screen::kFadeSeconds);
     }
 }
 
