@@ -46,8 +46,9 @@ target_compile_options(lasertap_web_platform PRIVATE -Wno-dollar-in-identifier-e
 # The host: the page's loop and input, and the desktop's tracing, dump, options and launch.
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
 add_executable(laser-tap ${WEB_APP_SOURCES}
-    src/app/event_lines.cpp src/app/event_log.cpp src/app/float_text.cpp src/app/hosted_game.cpp src/app/options.cpp
-    src/app/state_dump.cpp src/app/traced_audio.cpp src/app/traced_store.cpp)
+    src/app/event_lines.cpp src/app/event_log.cpp src/app/float_text.cpp src/app/hosted_game.cpp
+    src/app/options.cpp src/app/scene_probe.cpp src/app/state_dump.cpp src/app/traced_audio.cpp
+    src/app/traced_store.cpp)
 target_link_libraries(laser-tap PRIVATE lasertap_game lasertap_web_platform)
 # The folder that is served: the page and the program, nothing of the build.
 set_target_properties(laser-tap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
