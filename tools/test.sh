@@ -16,6 +16,8 @@ run_suite() {
 
 echo "== tests =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== soak: 10,000 scene changes, heap flat after the warm-up =="
+build/bench/scene-soak
 echo "== tests under address and undefined-behaviour sanitizers =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLASERTAP_SANITIZE=ON -DLASERTAP_BENCH=OFF
