@@ -1,11 +1,13 @@
-// Frame cost of the home screen and of a level in play (time and heap allocations per frame), and
-// the time from launch to the first drawn frame.
+// Frame cost of the home screen and of a level in play (time and heap allocations per frame), heap
+// allocations of a touch and of a frame in the game's busy states, and the time from launch to the
+// first drawn frame.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <new>
@@ -13,6 +15,7 @@
 
 #include "engine/director.h"
 #include "engine/services.h"
+#include "gameplay/level_scene.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/sdl/sdl_font_source.h"
 #include "platform/sdl/sdl_picture_source.h"
@@ -101,6 +104,19 @@ class LaunchedGame {
     LaunchedGame& operator=(const LaunchedGame&) = delete;
 
     void update() { engine::Director::instance().update(1.0f / 60); }
+    /// Updates and draws `count` frames.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+    /// A touch that begins and ends at a design position (576 x 1024 frame: x scaled by 0.75).
+    static void tap(float designX, float designY) {
+        const engine::Vec2 pixel{designX * kFrameWidth / 768.0f, kFrameHeight - designY};
+        engine::Director::instance().touchBegan(0, pixel);
+        engine::Director::instance().touchEnded(0, pixel);
+    }
     void draw() {
         SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
         SDL_RenderClear(sdlRenderer_);
@@ -170,6 +186,97 @@ void BM_LevelFrame(benchmark::State& state) {
     measureFrames(state, game, 600);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
+
+/// Heap allocations of one touch (down and up at a design position) and of the frame after it,
+/// each counted on its own, in a state that neither changes.
+void measureTouches(benchmark::State& state, LaunchedGame& game, float designX, float designY) {
+    long touchAllocations = 0;
+    long frameAllocations = 0;
+    for (auto _ : state) {
+        long before = allocations;
+        LaunchedGame::tap(designX, designY);
+        touchAllocations += allocations - before;
+        before = allocations;
+        game.update();
+        game.draw();
+        frameAllocations += allocations - before;
+    }
+    state.counters["allocs/touch"] = benchmark::Counter(static_cast<double>(touchAllocations),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(frameAllocations),
+                                                        benchmark::Counter::kAvgIterations);
+}
+
+/// A tap at a design position, then `frames` frames.
+struct Step {
+    float x, y;
+    int frames;
+};
+
+void play(LaunchedGame& game, std::initializer_list<Step> steps) {
+    for (const Step& step : steps) {
+        LaunchedGame::tap(step.x, step.y);
+        game.frames(step.frames);
+    }
+}
+
+/// Level 5 (13 boxes rising), run and faded in.
+void openLevel5(LaunchedGame& game) {
+    IMG_CHANGE = 5;
+    engine::Director::instance().replaceScene(screens::level(5), 0.5f);
+    game.frames(40);
+}
+
+/// The idle home screen: a touch on no button.
+void BM_TouchHome(benchmark::State& state) {
+    LaunchedGame game;
+    game.frames(120);
+    measureTouches(state, game, 650, 900);
+}
+BENCHMARK(BM_TouchHome)->Unit(benchmark::kMillisecond);
+
+/// A level before its start: a touch beside the tap-to-play picture.
+void BM_TouchLevelBeforeStart(benchmark::State& state) {
+    LaunchedGame game;
+    openLevel5(game);
+    measureTouches(state, game, 100, 900);
+}
+BENCHMARK(BM_TouchLevelBeforeStart)->Unit(benchmark::kMillisecond);
+
+/// Boxes in flight with the laser firing: touches during the 0.1 s of a shot, which the level
+/// takes and ignores. A shot lasts 6 frames, so 4 touches fit after its first frame.
+void BM_TouchLevelBoxesInFlight(benchmark::State& state) {
+    LaunchedGame game;
+    openLevel5(game);
+    play(game, {{384, 512, 150} /* start */, {384, 300, 1} /* a shot */});
+    measureTouches(state, game, 384, 300);
+}
+BENCHMARK(BM_TouchLevelBoxesInFlight)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+/// The level-complete popup dropping in (0.5 s): touches beside its buttons, which the paused
+/// level and the popup's menu ignore.
+void BM_TouchPopupDroppingIn(benchmark::State& state) {
+    LaunchedGame game;
+    openLevel5(game);
+    auto* level = dynamic_cast<LevelScene*>(
+        engine::Director::instance().runningScene()->children().front().get());
+    level->LevelComplete(0);
+    game.frames(1);
+    measureTouches(state, game, 100, 900);
+}
+BENCHMARK(BM_TouchPopupDroppingIn)->Iterations(25)->Unit(benchmark::kMillisecond);
+
+/// The level select screen while its first page slides out (0.5 s), after a first round trip has
+/// drawn every picture of the next page once: touches on a level button, which the screen's
+/// paused listeners ignore.
+void BM_TouchLevelSelectMidSlide(benchmark::State& state) {
+    LaunchedGame game;
+    engine::Director::instance().replaceScene(screens::levelSelect(), 0.5f);
+    game.frames(40);
+    play(game, {{607, 90, 40} /* next */, {160, 90, 40} /* back */, {607, 90, 1} /* next */});
+    measureTouches(state, game, 384, 555);
+}
+BENCHMARK(BM_TouchLevelSelectMidSlide)->Iterations(25)->Unit(benchmark::kMillisecond);
 
 /// From a cold start (pictures, fonts and particles decoded anew) to the first drawn frame.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -1,7 +1,6 @@
 #include "engine/events.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/node.h"
 
@@ -32,6 +31,7 @@ void EventDispatcher::addTouchListener(std::unique_ptr<TouchListener> listener, 
     entry->target = target;
     entry->touch = std::move(listener);
     entries_.push_back(std::move(entry));
+    reserveForDispatch();
 }
 
 void EventDispatcher::addKeyboardListener(std::unique_ptr<KeyboardListener> listener,
@@ -43,6 +43,12 @@ void EventDispatcher::addKeyboardListener(std::unique_ptr<KeyboardListener> list
     entry->target = target;
     entry->keyboard = std::move(listener);
     entries_.push_back(std::move(entry));
+    reserveForDispatch();
+}
+
+void EventDispatcher::reserveForDispatch() {
+    snapshot_.reserve(entries_.size());
+    claims_.reserve(entries_.size());
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target) {
@@ -80,44 +86,41 @@ void EventDispatcher::removeAllEventListeners() {
     paused_.clear();
 }
 
-std::vector<Node*> EventDispatcher::priorityOrder(Node* scene) const {
-    // Draw visit order (children below, the node, children above), then reversed.
-    std::vector<Node*> order;
-    auto visit = [&order](auto& self, Node* node) -> void {
-        const std::vector<Node*> children = node->childrenInDrawOrder();
+void EventDispatcher::collectListenersOf(Node* scene, std::vector<EntryPtr>& listeners) const {
+    // The draw visit order (children below, the node, children above) walked backwards, so the
+    // node drawn on top comes first; a node's listeners in the order attached.
+    auto visit = [&](auto& self, Node* node) -> void {
+        const std::vector<Node*>& children = node->childrenInDrawOrder();
         auto above = std::find_if(children.begin(), children.end(),
                                   [](const Node* child) { return child->zOrder() >= 0; });
-        for (auto it = children.begin(); it != above; ++it) {
-            self(self, *it);
+        for (auto it = children.end(); it != above;) {
+            self(self, *--it);
         }
-        order.push_back(node);
-        for (auto it = above; it != children.end(); ++it) {
-            self(self, *it);
+        for (const auto& entry : entries_) {
+            if (entry->target == node) {
+                listeners.push_back(entry);
+            }
+        }
+        for (auto it = above; it != children.begin();) {
+            self(self, *--it);
         }
     };
     if (scene) {
         visit(visit, scene);
     }
-    std::reverse(order.begin(), order.end());
-    return order;
 }
 
-std::vector<EventDispatcher::EntryPtr> EventDispatcher::listenersOf(Node* scene) const {
-    const std::vector<Node*> order = priorityOrder(scene);
-    std::unordered_map<const Node*, std::size_t> rank;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        rank.emplace(order[i], i);
+template <class Fill, class Deliver>
+void EventDispatcher::withSnapshot(const Fill& fill, const Deliver& deliver) {
+    std::vector<EntryPtr> snapshot = std::move(snapshot_);
+    snapshot.clear();
+    fill(snapshot);
+    deliver(snapshot);
+    snapshot.clear();
+    // Keep the larger buffer: a listener attached meanwhile may have reserved a new one.
+    if (snapshot.capacity() > snapshot_.capacity()) {
+        snapshot_ = std::move(snapshot);
     }
-    std::vector<EntryPtr> listeners;
-    for (const auto& entry : entries_) {
-        if (rank.contains(entry->target)) {
-            listeners.push_back(entry);
-        }
-    }
-    std::stable_sort(listeners.begin(), listeners.end(), [&](const EntryPtr& l, const EntryPtr& r) {
-        return rank.at(l->target) < rank.at(r->target);
-    });
-    return listeners;
 }
 
 bool EventDispatcher::canReceive(const Entry& entry) const {
@@ -127,40 +130,48 @@ bool EventDispatcher::canReceive(const Entry& entry) const {
 void EventDispatcher::dispatchTouchBegan(const Touch& touch, Node* scene) {
     // A touch id starts afresh: claims left by a touch whose end was never delivered go.
     std::erase_if(claims_, [&](const Claim& claim) { return claim.touchId == touch.id; });
-    for (const EntryPtr& entry : listenersOf(scene)) {
-        if (!entry->touch || !canReceive(*entry) || !entry->touch->onTouchBegan) {
-            continue;
-        }
-        if (!entry->touch->onTouchBegan(touch)) {
-            continue;
-        }
-        if (entry->alive) {
-            claims_.push_back({touch.id, entry});
-        }
-        if (entry->touch->swallowTouches) {
-            break;
-        }
-    }
+    withSnapshot([&](auto& listeners) { collectListenersOf(scene, listeners); },
+                 [&](const auto& listeners) {
+                     for (const EntryPtr& entry : listeners) {
+                         if (!entry->touch || !canReceive(*entry) || !entry->touch->onTouchBegan) {
+                             continue;
+                         }
+                         if (!entry->touch->onTouchBegan(touch)) {
+                             continue;
+                         }
+                         if (entry->alive) {
+                             claims_.push_back({touch.id, entry});
+                         }
+                         if (entry->touch->swallowTouches) {
+                             break;
+                         }
+                     }
+                 });
 }
 
 void EventDispatcher::dispatchClaimed(const Touch& touch,
                                       std::function<void(const Touch&)> TouchListener::*callback,
                                       bool release) {
-    std::vector<EntryPtr> claimed;
-    for (const Claim& claim : claims_) {
-        if (claim.touchId == touch.id) {
-            claimed.push_back(claim.entry);
-        }
-    }
-    if (release) {
-        std::erase_if(claims_, [&](const Claim& claim) { return claim.touchId == touch.id; });
-    }
-    for (const EntryPtr& entry : claimed) {
-        const auto& fn = (*entry->touch).*callback;
-        if (canReceive(*entry) && fn) {
-            fn(touch);
-        }
-    }
+    withSnapshot(
+        [&](auto& claimed) {
+            for (const Claim& claim : claims_) {
+                if (claim.touchId == touch.id) {
+                    claimed.push_back(claim.entry);
+                }
+            }
+            if (release) {
+                std::erase_if(claims_,
+                              [&](const Claim& claim) { return claim.touchId == touch.id; });
+            }
+        },
+        [&](const auto& claimed) {
+            for (const EntryPtr& entry : claimed) {
+                const auto& fn = (*entry->touch).*callback;
+                if (canReceive(*entry) && fn) {
+                    fn(touch);
+                }
+            }
+        });
 }
 
 void EventDispatcher::dispatchTouchMoved(const Touch& touch) {
@@ -175,20 +186,25 @@ void EventDispatcher::dispatchTouchCancelled(const Touch& touch) {
     dispatchClaimed(touch, &TouchListener::onTouchCancelled, true);
 }
 
+void EventDispatcher::dispatchKey(int keyCode, Node* scene,
+                                  std::function<void(int)> KeyboardListener::*callback) {
+    withSnapshot(
+        [&](auto& listeners) { collectListenersOf(scene, listeners); },
+        [&](const auto& listeners) {
+            for (const EntryPtr& entry : listeners) {
+                if (entry->keyboard && canReceive(*entry) && (*entry->keyboard).*callback) {
+                    ((*entry->keyboard).*callback)(keyCode);
+                }
+            }
+        });
+}
+
 void EventDispatcher::dispatchKeyPressed(int keyCode, Node* scene) {
-    for (const EntryPtr& entry : listenersOf(scene)) {
-        if (entry->keyboard && canReceive(*entry) && entry->keyboard->onKeyPressed) {
-            entry->keyboard->onKeyPressed(keyCode);
-        }
-    }
+    dispatchKey(keyCode, scene, &KeyboardListener::onKeyPressed);
 }
 
 void EventDispatcher::dispatchKeyReleased(int keyCode, Node* scene) {
-    for (const EntryPtr& entry : listenersOf(scene)) {
-        if (entry->keyboard && canReceive(*entry) && entry->keyboard->onKeyReleased) {
-            entry->keyboard->onKeyReleased(keyCode);
-        }
-    }
+    dispatchKey(keyCode, scene, &KeyboardListener::onKeyReleased);
 }
 
 }  // namespace engine

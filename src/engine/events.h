@@ -71,18 +71,27 @@ class EventDispatcher {
     struct Entry;
     struct Claim;
     using EntryPtr = std::shared_ptr<Entry>;
-    /// The nodes of `scene`, the one drawn on top first (hidden ones included).
-    std::vector<Node*> priorityOrder(Node* scene) const;
-    /// Live listeners of the nodes of `scene`, top first; a snapshot, so callbacks may change
-    /// the listeners.
-    std::vector<EntryPtr> listenersOf(Node* scene) const;
+    /// Appends the listeners of the nodes of `scene` (hidden ones included) to `listeners`, those
+    /// of the node drawn on top first: a snapshot, so callbacks may change the listeners.
+    void collectListenersOf(Node* scene, std::vector<EntryPtr>& listeners) const;
+    /// Grows the dispatch buffers to the listener count, so dispatching allocates nothing.
+    void reserveForDispatch();
     bool canReceive(const Entry& entry) const;
     void dispatchClaimed(const Touch& touch,
                          std::function<void(const Touch&)> TouchListener::*callback, bool release);
+    void dispatchKey(int keyCode, Node* scene,
+                     std::function<void(int)> KeyboardListener::*callback);
+    /// Runs `deliver` over a snapshot held in a buffer kept between dispatches, so a dispatch
+    /// allocates nothing once the buffer has grown; a dispatch started from a callback gets a
+    /// buffer of its own.
+    template <class Fill, class Deliver>
+    void withSnapshot(const Fill& fill, const Deliver& deliver);
 
     std::vector<EntryPtr> entries_;
     std::vector<const Node*> paused_;
     std::vector<Claim> claims_;
+    /// The buffer of the dispatch snapshots, kept between dispatches.
+    std::vector<EntryPtr> snapshot_;
 };
 
 }  // namespace engine

@@ -102,7 +102,7 @@ Menu::Menu() {
 
 MenuItemImage* Menu::itemAt(Vec2 worldPoint) const {
     const Vec2 point = convertToNodeSpace(worldPoint);
-    const std::vector<Node*> order = childrenInDrawOrder();
+    const std::vector<Node*>& order = childrenInDrawOrder();
     // The item drawn on top wins where items overlap.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);

@@ -233,9 +233,16 @@ TEST_F(DirectorTest, LogFormatsLinesOfAnyLengthIntoTheSink) {
     const std::string longText(5000, 'x');
     engine::log("x==>%f,y==>%f", 1.5, 2.0);
     engine::log("%s!", longText.c_str());
-    ASSERT_EQ(fake.log.lines.size(), 2u);
+    // Either side of the short-line buffer.
+    for (std::size_t length : {254, 255, 256, 257}) {
+        engine::log("%s", std::string(length, 'y').c_str());
+    }
+    ASSERT_EQ(fake.log.lines.size(), 6u);
     EXPECT_EQ(fake.log.lines[0], "x==>1.500000,y==>2.000000");
     EXPECT_EQ(fake.log.lines[1], longText + "!");
+    for (std::size_t i = 2; i < 6; ++i) {
+        EXPECT_EQ(fake.log.lines[i], std::string(252 + i, 'y'));
+    }
 }
 
 }  // namespace

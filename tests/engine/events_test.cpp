@@ -191,6 +191,29 @@ TEST_F(EventsTest, CallbacksMayPauseOthersAndReplaceTheSceneMidDispatch) {
     EXPECT_NE(Director::instance().runningScene(), sceneRoot);
 }
 
+TEST_F(EventsTest, ADispatchFromACallbackIsWholeAndTheOuterOneCarriesOn) {
+    Node* low = addNode(sceneRoot, "low");
+    Node* high = addNode(sceneRoot, "high", 1);
+    listenTouches(low, false);
+    listenKeys(low);
+    listenKeys(high);
+    auto listener = std::make_unique<TouchListener>();
+    listener->onTouchBegan = [&](const Touch&) {
+        log.push_back("high:began");
+        Director::instance().keyReleased(engine::kKeyBack);
+        // Attached during the dispatch: this touch does not reach it.
+        listenTouches(addNode(sceneRoot, "late", 2), false);
+        return false;
+    };
+    dispatcher().addTouchListener(std::move(listener), high);
+    Director::instance().touchBegan(1, {0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"high:began", "high:released 6", "low:released 6",
+                                             "low:began"}));
+    log.clear();
+    Director::instance().touchBegan(2, {0, 0});
+    EXPECT_EQ(log.front(), "late:began");
+}
+
 TEST_F(EventsTest, TouchLocationIsTheViewPointInDesignUnits) {
     // The fixture's 576 x 1024 frame: one design unit per pixel, y flipped.
     std::vector<engine::Vec2> seen;
