@@ -29,11 +29,6 @@ bool listenersPaused(const engine::Node* target) {
     return engine::Director::instance().eventDispatcher().isPausedForTarget(target);
 }
 
-void backKey() {
-    engine::Director::instance().keyPressed(engine::kKeyBack);
-    engine::Director::instance().keyReleased(engine::kKeyBack);
-}
-
 TEST_F(LevelEnd, PopupsDropInFromAboveAndPauseTheLayersOwnListeners) {
     struct Button {
         const char* name;
