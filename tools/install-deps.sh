@@ -9,7 +9,7 @@ packages=(
     libtinyxml2-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     openjdk-17-jdk-headless
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick time
     emscripten libstb-dev dpkg-dev python3 chromium
     "$@"
 )

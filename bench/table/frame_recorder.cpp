@@ -34,6 +34,7 @@ int FrameRecorder::pictureIndex(const engine::Picture& picture) {
     }
     const int index = static_cast<int>(pictures_.size());
     pictures_.push_back(dynamic_cast<const platform::SdlPicture&>(picture).surface());
+    names_.push_back(picture.name);
     indices_.emplace(&picture, index);
     return index;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,12 +22,15 @@ class FrameRecorder : public engine::Renderer {
     const floor_bench::Frame& frame() const { return frame_; }
     /// The pictures' pixels, indexed by Sprite::picture; owned by the game's pictures.
     const std::vector<SDL_Surface*>& pictures() const { return pictures_; }
+    /// The pictures' names (asset file names, or keys of pictures made in memory).
+    const std::vector<std::string>& names() const { return names_; }
 
   private:
     int pictureIndex(const engine::Picture& picture);
 
     floor_bench::Frame frame_;
     std::vector<SDL_Surface*> pictures_;
+    std::vector<std::string> names_;
     std::unordered_map<const engine::Picture*, int> indices_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/figures.h"
+#include "table/process_figures.h"
 
 int main() {
     if (SDL_Init(0) != 0) {
@@ -16,8 +17,8 @@ int main() {
     }
     std::vector<bench::Row> rows;
     try {
-        for (auto* part :
-             {bench::frameRows, bench::allocationRows, bench::updateRows, bench::sceneRows}) {
+        for (auto* part : {bench::frameRows, bench::allocationRows, bench::updateRows,
+                           bench::sceneRows, bench::startUpRows, bench::memoryRows}) {
             for (bench::Row& row : part()) {
                 std::fprintf(stderr, "measured: %s\n", row.figure.c_str());
                 rows.push_back(std::move(row));

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+#include "table/table.h"
+
+namespace bench {
+
+/// Process start to the first presented window frame (under the X display in DISPLAY, SDL's
+/// software renderer), ours beside the floor program.
+std::vector<Row> startUpRows();
+/// Peak resident memory of a headless play-through of all 35 levels, ours beside the floor.
+std::vector<Row> memoryRows();
+
+}  // namespace bench
