@@ -16,8 +16,9 @@ constexpr double kMaxCatchUpSeconds = 0.1;
 constexpr double kSnapShare = 0.125;
 /// Presents measured before the display's pacing is judged.
 constexpr int kProbeIntervals = 20;
-/// A display whose presents come faster than this share of the step does not pace the loop.
-constexpr double kPacedShare = 0.85;
+/// Presents that come faster than this share of the step are not held by the display: a driver
+/// that ignores vsync, or a slow one that merely takes most of a frame to present.
+constexpr double kPacedShare = 0.97;
 /// The coarse sleep stops this short of the deadline; short waits cover the rest.
 constexpr double kSleepMargin = 0.001;
 constexpr double kShortWait = 0.0001;

@@ -7,25 +7,17 @@
 #include <string>
 
 #include "app/event_lines.h"
-#include "app/frame_pacer.h"
 #include "app/game_session.h"
 #include "app/opengl_probe.h"
 #include "app/renderer_choice.h"
-#include "app/stats_overlay.h"
 #include "app/trace_target.h"
 #include "app/window_fit.h"
-#include "app/window_input.h"
-#include "engine/director.h"
+#include "app/window_loop.h"
 #include "platform/sdl/sdl_audio_engine.h"
-#include "platform/sdl/sdl_renderer.h"
 
 namespace app {
 
 namespace {
-
-constexpr double kDefaultStep = 1.0 / 60;
-/// How long one wait for events lasts while nothing is shown.
-constexpr int kBackgroundWaitMs = 250;
 
 int noDisplay() {
     std::fprintf(stderr,
@@ -121,107 +113,6 @@ class SdlVideo {
     bool initialised_;
 };
 
-/// Minimised or hidden: nothing of the window can be seen.
-bool unseen(SDL_Window* window) {
-    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-}
-
-/// The frame loop: events between frames, fixed updates paced by `FramePacer`, one draw per
-/// frame. In the background it only waits for events, drawing nothing (a visible window is
-/// redrawn when uncovered).
-class WindowLoop {
-  public:
-    WindowLoop(GameSession& session, SDL_Window* window, SDL_Renderer* sdlRenderer, bool vsync,
-               engine::Size frame)
-        : session_(session),
-          window_(window),
-          sdlRenderer_(sdlRenderer),
-          renderer_(sdlRenderer),
-          stats_(session.fonts()),
-          input_(window, session.app(), frame),
-          frame_(frame),
-          pacer_(clock_, step(), vsync) {}
-
-    void run() {
-        auto& director = engine::Director::instance();
-        double lastFrame = clock_.now();
-        while (!quitting()) {
-            if (input_.inBackground() || unseen(window_)) {
-                waitInBackground();
-                continue;
-            }
-            SDL_Event event;
-            while (!quitting() && SDL_PollEvent(&event)) {
-                input_.handle(event);
-            }
-            if (quitting()) {
-                break;
-            }
-            if (input_.takeResumed() || !director.isAnimating()) {
-                pacer_.restart();
-            }
-            const int updates = pacer_.beginFrame();
-            for (int i = 0; i < updates && director.isAnimating() && !quitting(); ++i) {
-                director.update(static_cast<float>(step()));
-            }
-            const double now = clock_.now();
-            if (director.isDisplayStats()) {
-                stats_.countFrame(now - lastFrame);
-            }
-            lastFrame = now;
-            draw();
-            pacer_.endFrame();
-        }
-        // Gone from the screen at once; the rest of the shutdown happens out of sight.
-        SDL_HideWindow(window_);
-    }
-
-  private:
-    static double step() {
-        const double interval = engine::Director::instance().animationInterval();
-        return interval > 0 ? interval : kDefaultStep;
-    }
-
-    bool quitting() const { return input_.quitRequested() || session_.quitRequested(); }
-
-    void waitInBackground() {
-        SDL_Event event;
-        bool exposed = false;
-        if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) {
-            do {
-                exposed = exposed || (event.type == SDL_WINDOWEVENT &&
-                                      event.window.event == SDL_WINDOWEVENT_EXPOSED);
-                input_.handle(event);
-            } while (!quitting() && SDL_PollEvent(&event));
-        }
-        pacer_.restart();
-        if (exposed && !quitting() && !unseen(window_)) {
-            draw();
-        }
-    }
-
-    void draw() {
-        auto& director = engine::Director::instance();
-        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer_);
-        director.draw(renderer_);
-        if (director.isDisplayStats()) {
-            stats_.draw(renderer_, frame_.height);
-        }
-        SDL_RenderPresent(sdlRenderer_);
-    }
-
-    GameSession& session_;
-    SDL_Window* window_;
-    SDL_Renderer* sdlRenderer_;
-    platform::SdlRenderer renderer_;
-    StatsOverlay stats_;
-    WindowInput input_;
-    engine::Size frame_;
-    SystemFrameClock clock_;
-    FramePacer pacer_;
-};
-
 }  // namespace
 
 int runWindow(const Options& options, const RunPaths& paths) {
@@ -251,6 +142,12 @@ int runWindow(const Options& options, const RunPaths& paths) {
         SDL_DestroyWindow(window);
         return noDisplay();
     }
+    EventLines out(trace.stream());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    out.print("window: ", std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                              (info.name != nullptr ? info.name : "?") + " renderer, vsync " +
+                              (vsync ? "asked for" : "off"));
     // The frame keeps its launch size; a resized window scales it to fit, with bars.
     SDL_RenderSetLogicalSize(renderer, size.width, size.height);
     const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
@@ -259,7 +156,6 @@ int runWindow(const Options& options, const RunPaths& paths) {
         platform::SdlAudioEngine sound(paths.assetsDir.string());
         // No audio device: the game still plays, silently.
         sound.open();
-        EventLines out(trace.stream());
         GameSession::Config config;
         config.assetsDir = paths.assetsDir.string();
         config.dataDir = paths.dataDir;
@@ -269,7 +165,7 @@ int runWindow(const Options& options, const RunPaths& paths) {
         config.warnings = trace.isStderr() ? nullptr : stderr;
         GameSession session(config, out);
         session.launch(options.level);
-        WindowLoop(session, window, renderer, vsync, frame).run();
+        WindowLoop(session, out, window, renderer, vsync, frame).run();
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

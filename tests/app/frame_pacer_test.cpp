@@ -26,11 +26,12 @@ class FakeClock : public app::FrameClock {
     int sleeps = 0;
 };
 
-/// How a present behaves: waits for the display's next refresh, or returns at once.
+/// How a present behaves: waits for the display's next refresh, or returns once drawn.
 struct Display {
     bool vsyncAsked;
     bool vsyncHonoured;
     double refresh;
+    double drawCost = kDrawCost;
 };
 
 struct Frame {
@@ -38,8 +39,8 @@ struct Frame {
     double presentedAt;
 };
 
-/// Runs `frames` frames: updates, a draw of `kDrawCost` (`stallAt` takes `stall` instead), the
-/// present, the pacer's wait.
+/// Runs `frames` frames: updates, the draw (`stallAt` takes `stall` instead), the present, the
+/// pacer's wait.
 class Loop {
   public:
     explicit Loop(Display display) : display_(display), pacer_(clock_, kStep, display.vsyncAsked) {}
@@ -47,7 +48,7 @@ class Loop {
     void run(int frames, int stallAt = -1, double stall = 0) {
         for (int i = 0; i < frames; ++i) {
             const int updates = pacer_.beginFrame();
-            clock_.time += i == stallAt ? stall : kDrawCost;
+            clock_.time += i == stallAt ? stall : display_.drawCost;
             if (display_.vsyncHonoured) {
                 clock_.time = std::ceil(clock_.time / display_.refresh) * display_.refresh;
             }
@@ -95,6 +96,10 @@ TEST(FramePacerTest, SixtyFramesASecondEachShowingOneUpdateWhateverTheDisplayDoe
         {"vsync honoured", {true, true, kStep}, true, false},
         {"vsync honoured, 59.94 Hz", {true, true, 1001.0 / 60000}, true, false},
         {"vsync asked for but ignored", {true, false, kStep}, false, true},
+        {"vsync ignored by a driver that takes 15.5 ms to draw",
+         {true, false, kStep, 0.0155},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

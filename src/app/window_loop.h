@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "app/event_lines.h"
+#include "app/frame_pacer.h"
+#include "app/game_session.h"
+#include "app/stats_overlay.h"
+#include "app/window_input.h"
+#include "engine/geometry.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace app {
+
+/// Counts drawn frames and game updates, and once a second writes them to the trace as
+/// "window: 60 frames, 60 updates in 1.000 s".
+class FrameTally {
+  public:
+    FrameTally(EventLines& out, FrameClock& clock) : out_(out), clock_(clock) {}
+
+    void count(int updates);
+    /// Writes what has been counted since the last line, if anything; the next frame starts a
+    /// new count.
+    void flush();
+
+  private:
+    void write(double now);
+
+    EventLines& out_;
+    FrameClock& clock_;
+    double since_ = -1;
+    int frames_ = 0;
+    int updates_ = 0;
+};
+
+/// The window's frame loop: events between frames, fixed updates paced by `FramePacer`, one draw
+/// per frame, until the player or the game quits. In the background it only waits for events and
+/// draws nothing (a visible window is redrawn when uncovered).
+class WindowLoop {
+  public:
+    /// Everything passed in must outlive the loop.
+    WindowLoop(GameSession& session, EventLines& trace, SDL_Window* window,
+               SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame);
+
+    /// Returns once quitting, with the window already hidden.
+    void run();
+
+  private:
+    bool quitting() const;
+    void waitInBackground();
+    void draw();
+
+    GameSession& session_;
+    SDL_Window* window_;
+    SDL_Renderer* sdlRenderer_;
+    platform::SdlRenderer renderer_;
+    StatsOverlay stats_;
+    WindowInput input_;
+    engine::Size frame_;
+    SystemFrameClock clock_;
+    FramePacer pacer_;
+    FrameTally tally_;
+};
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Measures the game's window under a virtual X display (Xvfb, software OpenGL only), a few
+# seconds per screen, beside the bench's floor in a window (bench/window/window_floor.cpp: the
+# bench's bare-SDL drawing of the same screen, in a window of the same size at the same frame
+# rate), interleaved in the same run; prints medians of the rounds. Figures: frames per second, CPU per frame, share
+# of one core, peak memory, time from the close request to the exit, and what the hidden window
+# costs.
+# Usage: tools/window-bench.sh [rounds (default 3)] [seconds per measurement (default 3)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-3}
+seconds=${2:-3}
+tools/install-deps.sh
+build=build-release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLASERTAP_TESTS=OFF >/dev/null
+cmake --build "$build" -j8 --target laser-tap laser-tap-window-floor >/dev/null 2>&1
+game=$build/laser-tap
+floor=$build/bench/laser-tap-window-floor
+
+work=$(mktemp -d)
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+export SDL_AUDIODRIVER=dummy
+tick=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+frame_lines() { grep -c '^window: [0-9]* frames' "$1" || true; }
+# Frames and seconds of the "window: N frames, U updates in S s" lines after line $2 up to $3.
+frames_between() {
+    grep '^window: [0-9]* frames' "$1" | awk -v from="$2" -v to="$3" \
+        'NR > from && NR <= to { f += $2; u += $4; s += $7 } END { printf "%d %d %.3f\n", f, u, s }'
+}
+
+# measure NAME PID TRACE: after the warm-up, fps, CPU ms per frame, % of a core, updates per frame.
+measure() {
+    local pid=$2 trace=$3
+    local l1 c1 l2 c2
+    l1=$(frame_lines "$trace"); c1=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    l2=$(frame_lines "$trace"); c2=$(cpu_ticks "$pid")
+    read -r frames updates span < <(frames_between "$trace" "$l1" "$l2")
+    awk -v f="$frames" -v u="$updates" -v s="$span" -v c=$((c2 - c1)) -v t="$tick" -v w="$seconds" \
+        -v hwm="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")" -v name="$1" 'BEGIN {
+            fps = 0; if (s > 0) fps = f / s
+            cpu = c / t; perFrame = 0; if (fps > 0) perFrame = 1000 * cpu / (fps * w)
+            upf = 0; if (f > 0) upf = u / f
+            printf "%s %.2f %.3f %.1f %.3f %.1f\n", name, fps, perFrame, 100 * cpu / w, upf, hwm / 1024 }'
+}
+
+# quit PID: sets `exit_ms`, the milliseconds from the close request (SIGTERM, which SDL turns
+# into its quit event, as the window's close button does) to the exit. Runs in this shell, the
+# process's parent, so that `wait` sees the exit.
+quit() {
+    local t0 t1
+    t0=$(date +%s%N)
+    kill -TERM "$1"
+    wait "$1" || true
+    t1=$(date +%s%N)
+    exit_ms=$(((t1 - t0) / 1000000))
+}
+
+window_of() {
+    for _ in $(seq 100); do
+        local id
+        id=$(xdotool search --pid "$1" 2>/dev/null | head -1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    echo "no window for process $1" >&2
+    exit 1
+}
+
+# run_game SCREEN RENDERER: one measurement of the game; appends to results.
+run_game() {
+    local screen=$1 renderer=$2 trace="$work/trace" args=()
+    [[ $screen == level18 ]] && args=(--level 18)
+    "$game" --renderer "$renderer" --data-dir "$work/data" --trace "$trace" "${args[@]}" &
+    local pid=$! id
+    id=$(window_of $pid)
+    sleep 1.5
+    if [[ $screen == level18 ]]; then
+        # Tap to play: the picture sits in the middle of the window; then the boxes stream.
+        xdotool mousemove --window "$id" 399 532 click 1
+        sleep 1
+    fi
+    size=$(sed -n 's/^window: \([0-9]*x[0-9]*\), .*/\1/p' "$trace" | head -1)
+    local line
+    line=$(measure "ours" $pid "$trace")
+    local hidden="-"
+    if [[ $screen == home ]]; then
+        xdotool windowunmap "$id"
+        sleep 0.5
+        local l1 c1 l2 c2
+        l1=$(frame_lines "$trace"); c1=$(cpu_ticks $pid)
+        sleep "$seconds"
+        l2=$(frame_lines "$trace"); c2=$(cpu_ticks $pid)
+        read -r hf _ _ < <(frames_between "$trace" "$l1" "$l2")
+        hidden="$hf/$(awk -v c=$((c2 - c1)) -v t="$tick" -v w="$seconds" 'BEGIN { printf "%.1f", 100 * c / t / w }')"
+        xdotool windowmap "$id"
+        sleep 1
+    fi
+    quit $pid
+    echo "$screen $renderer $line $exit_ms $hidden" >>"$work/results"
+}
+
+run_floor() {
+    local screen=$1 renderer=$2
+    "$floor" "$size" "$renderer" "$screen" >"$work/floor" &
+    local pid=$!
+    window_of $pid >/dev/null
+    sleep 1.5
+    local line
+    line=$(measure "floor" $pid "$work/floor")
+    quit $pid
+    echo "$screen $renderer $line $exit_ms -" >>"$work/results"
+}
+
+: >"$work/results"
+for round in $(seq "$rounds"); do
+    for screen in home level18; do
+        for renderer in software gpu; do
+            echo "round $round: $screen, $renderer renderer" >&2
+            run_game $screen $renderer
+            run_floor $screen $renderer
+        done
+    done
+done
+
+echo "window ${size} on an 800x1100 virtual display; medians of $rounds rounds of ${seconds} s"
+echo "renderer gpu = SDL's OpenGL renderer with vsync asked for (here OpenGL is llvmpipe, which"
+echo "does not wait for a display); software = SDL's software renderer, no vsync"
+echo
+awk '
+function median(list,   n, i, j, t, a) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{
+    key = $1 " " $2 " " $3
+    if (!(key in seen)) { seen[key] = 1; order[++count] = key }
+    fps[key] = fps[key] " " $4; ms[key] = ms[key] " " $5; core[key] = core[key] " " $6
+    upf[key] = upf[key] " " $7; mb[key] = mb[key] " " $8; quit[key] = quit[key] " " $9
+    if ($10 != "-") { split($10, h, "/"); hf[key] = hf[key] " " h[1]; hc[key] = hc[key] " " h[2] }
+}
+END {
+    printf "%-8s %-8s %-6s %7s %9s %9s %7s %8s %8s %7s\n", "screen", "renderer", "who", "fps", "upd/frame", "cpu ms/fr", "core %", "ratio", "peak MB", "exit ms"
+    for (i = 1; i <= count; i++) {
+        split(order[i], k, " ")
+        floorKey = k[1] " " k[2] " floor"
+        ratio = "-"
+        if (k[3] == "ours" && median(ms[floorKey]) > 0) ratio = sprintf("%.2fx", median(ms[order[i]]) / median(ms[floorKey]))
+        printf "%-8s %-8s %-6s %7.2f %9.3f %9.3f %7.1f %8s %8.1f %7d\n", k[1], k[2], k[3], median(fps[order[i]]), median(upf[order[i]]), median(ms[order[i]]), median(core[order[i]]), ratio, median(mb[order[i]]), median(quit[order[i]])
+    }
+    print ""
+    for (i = 1; i <= count; i++) if (order[i] in hf) {
+        split(order[i], k, " ")
+        printf "hidden window, %s renderer: %d frames drawn in %s s, %.1f %% of a core\n", k[2], median(hf[order[i]]), "'"$seconds"'", median(hc[order[i]])
+    }
+}' "$work/results"
