@@ -12,7 +12,11 @@ trap 'rm -rf "$data"' EXIT
 for width in 576 768; do
     # Window pixels of a design point: x scales by width / 768; y is flipped (origin top-left).
     px() { echo $(( $1 * width / 768 )) $(( 1024 - $2 )); }
-    run() { "$game" --headless --window "${width}x1024" --data-dir "$data" --script - "$@" >/dev/null; }
+    # Each run starts from no progress: a level won in one run would open the next in the others.
+    run() {
+        "$game" --headless --window "${width}x1024" --data-dir "$(mktemp -d -p "$data")" \
+            --script - "$@" >/dev/null
+    }
 
     run <<SCRIPT
 wait 1.2

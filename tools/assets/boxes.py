@@ -4,7 +4,8 @@ import levels
 import palette
 import render
 
-EMBLEMS = ["cross", "diamond", "ring", "bars", "star"]
+# A lightning bolt, not a cross: a box marked with an X would read as "do not hit".
+EMBLEMS = ["bolt", "diamond", "ring", "bars", "star"]
 
 
 def emblem(level, index):

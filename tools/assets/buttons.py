@@ -3,9 +3,10 @@
 import palette
 import render
 
-# file: (icon, side in pixels, ring colour). The popup's restart and next-level buttons keep their
-# pixel size on a squeezed screen, where their centres are only 180 px apart with home 140 units
-# above them; home also serves the level select screen at 0.8 scale.
+# file: (icon, side in pixels, ring colour). The popup buttons keep their pixel size on a squeezed
+# screen, where restart and next-level are only 180 px apart with home 140 units above them; home
+# also serves the level select screen at 0.8 scale. Restart is as large as home, its neighbour on
+# the game-over popup.
 BUTTONS = {
     "play.png": ("play", 200, palette.UI),
     "sound_on.png": ("sound_on", 100, palette.UI),
@@ -13,7 +14,7 @@ BUTTONS = {
     "home.png": ("home", 110, palette.UI),
     "next.png": ("next", 120, palette.UI),
     "back.png": ("back", 120, palette.UI),
-    "restart.png": ("restart", 84, "#ffb12e"),
+    "restart.png": ("restart", 110, "#ffb12e"),
     "NextBtn.png": ("next_level", 84, "#7dff3d"),
 }
 

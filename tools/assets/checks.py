@@ -61,6 +61,27 @@ def files(folder, sizes):
     return problems
 
 
+# Lettering pictures whose glow must stay inside with a margin, centred left to right.
+LETTERING = ("GameOver.png", "LevelComplt.png")
+LETTERING_MARGIN = 6
+LETTERING_OFF_CENTRE = 3
+
+
+def lettering(folder):
+    """What the lettering pictures draw (alpha above 2 %) keeps a margin and sits centred."""
+    problems = []
+    for name in LETTERING:
+        left, top, w, h = render.ink_box(folder / name)
+        width, height = render.png_size(folder / name)
+        right, bottom = width - left - w, height - top - h
+        if min(left, right, top, bottom) < LETTERING_MARGIN:
+            problems.append(f"{name}: drawn {w}x{h} at +{left}+{top}, closer than "
+                            f"{LETTERING_MARGIN} px to an edge")
+        if abs(left - right) > LETTERING_OFF_CENTRE:
+            problems.append(f"{name}: {left} px free on the left, {right} on the right")
+    return problems
+
+
 def box_looks():
     """Pictures of one level must differ in hue and in emblem."""
     problems = []

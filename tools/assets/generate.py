@@ -130,6 +130,7 @@ def main():
         (staging / "star_color_bg.plist").write_bytes(particles.plist_bytes())
 
         problems = checks.files(staging, sizes) + checks.box_looks() + layout.check(sizes)
+        problems += checks.lettering(staging)
         problems += checks.sounds(staging, music, effect_sources)
         if problems:
             sys.exit("generated assets fail their checks:\n  " + "\n  ".join(problems))

@@ -16,7 +16,6 @@ POPUP_BUTTONS = {
     "game over": [("restart.png", 264, 420), ("home.png", 504, 420)],
 }
 POPUP_TITLES = {"LevelComplt.png": (384, 725), "GameOver.png": (384, 650)}
-MAX_POPUP_BUTTON_WIDTH = 88
 
 
 def rect(cx, cy, w, h):
@@ -89,9 +88,8 @@ def check(sizes):
             for name, b in rects:
                 expect(not overlap(title, b), f"{title_name} overlaps {name} at scale_x {scale}")
 
-    for name in ("restart.png", "NextBtn.png"):
-        expect(sizes[name][0] <= MAX_POPUP_BUTTON_WIDTH,
-               f"{name}: wider than {MAX_POPUP_BUTTON_WIDTH}")
+    expect(sizes["restart.png"] == sizes["home.png"],
+           "restart.png and home.png, side by side on the game-over popup, differ in size")
     for n in range(1, 36):
         w, h = sizes[f"Level_{n:02d}.png"]
         expect(w <= 180 and h <= 180, f"Level_{n:02d}.png larger than 180 x 180")

@@ -7,7 +7,8 @@ LASER = "#ff2d55"
 LASER_HOT = "#ffd6de"
 UI = "#38e8ff"
 UI_ACCENT = "#ff4fd8"
-HUD_BAR = "#e4e9ff"
+# The HUD strip: light enough for black captions, tinted like the interface.
+HUD_BAR = "#bdf4ff"
 
 # Levels 1-10, 11-20, 21-30, 31-35. Enough hues for the level with the most pictures (level 9).
 GROUP_PALETTES = {

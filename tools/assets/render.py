@@ -49,6 +49,23 @@ def finish(src, out, opaque=False):
     run(["convert", str(src), *extra, *_STRIP, kind + str(out)])
 
 
+def ink_box(path, threshold="2%"):
+    """(left, top, width, height) of what a PNG draws: pixels whose alpha passes threshold."""
+    box = run(["convert", str(path), "-alpha", "extract", "-threshold", threshold, "-format", "%@",
+               "info:"])
+    size, left, top = box.replace("+", " ").split()
+    width, height = (int(v) for v in size.split("x"))
+    return int(left), int(top), width, height
+
+
+def ink_box_of_svg(svg, size):
+    """ink_box of svg text rendered at size."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / "ink.png"
+        svg_to_png(svg, out, size)
+        return ink_box(out)
+
+
 def png_size(path):
     """(w, h) read from a PNG header."""
     data = pathlib.Path(path).read_bytes()[:24]

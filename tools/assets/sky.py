@@ -91,7 +91,10 @@ def level_bg_svg():
     bar_y = SIZE[1] - HUD_BAR_HEIGHT
     return render.template(
         "level_bg.svg", top=palette.NIGHT_TOP, mid="#0f0a30", laser=palette.LASER,
-        bar=palette.HUD_BAR, ui=palette.UI, bar_y=bar_y, bar_h=HUD_BAR_HEIGHT,
+        bar=palette.HUD_BAR, bar_top=palette.mix(palette.HUD_BAR, "#ffffff", 0.6),
+        bar_low=palette.mix(palette.HUD_BAR, palette.UI, 0.45), ui=palette.UI,
+        accent=palette.UI_ACCENT, bar_y=bar_y, bar_h=HUD_BAR_HEIGHT, glow_y=bar_y - 16,
+        accent_y=bar_y + 5,
         nebulae=nebulae(rng, ["#2a1470", "#0f2f70"], 4, 100, 850),
         stars=stars(rng, 160, 0, bar_y - 6, 0.6))
 

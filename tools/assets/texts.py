@@ -19,9 +19,30 @@ def title_svg():
                            laser=palette.LASER, stretch=STRETCH)
 
 
+def stretched(x):
+    """The transform that draws lettering STRETCH times wider about x."""
+    return f"translate({x} 0) scale({STRETCH} 1) translate({-x} 0)"
+
+
+def centred_x(text, x, size, spacing=0):
+    """Where to anchor a stretched, centred line so that its ink is centred on x. The SVG renderer
+    centres text on its unstretched width, so stretched lettering drifts right by 5 % of it, and
+    the letter spacing after the last letter counts towards the width; both are measured here."""
+    canvas = (int(x * 2), int(size * 2))
+    probe = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{canvas[0]}" height="{canvas[1]}">'
+             f'<text x="{x}" y="{size * 1.4}" font-family="Liberation Sans" font-weight="bold" '
+             f'text-anchor="middle" font-size="{size}" letter-spacing="{spacing}" '
+             f'transform="{stretched(x)}" fill="#ffffff">{html.escape(text)}</text></svg>')
+    left, _, width, _ = render.ink_box_of_svg(probe, canvas)
+    return x - (left + width / 2 - x)
+
+
 def neon_line(text, x, y, size, spacing, colour, fill="#ffffff", glow=6):
-    """One line of neon lettering: a blurred coloured stroke under a white, outlined fill."""
-    scale = f"translate({x} 0) scale({STRETCH} 1) translate({-x} 0)"
+    """One line of neon lettering, centred on x: a blurred coloured stroke under a white, outlined
+    fill."""
+    anchor = round(centred_x(text, x, size, spacing), 2)
+    scale = stretched(anchor)
+    x = anchor
     text = html.escape(text)
     common = f'x="{x}" y="{y}" font-size="{size}" letter-spacing="{spacing}" transform="{scale}"'
     return (f'<text {common} fill="none" stroke="{colour}" stroke-width="{glow}" '
@@ -53,25 +74,30 @@ def tap_to_play_svg():
 def level_complete_svg():
     green = "#7dff3d"
     return banner_svg((540, 150), [
-        neon_line("LEVEL", 270, 62, 58, 10, green, fill="#f2ffe6", glow=8),
-        neon_line("COMPLETE", 270, 136, 66, 4, green, fill="#f2ffe6", glow=8),
+        neon_line("LEVEL", 270, 60, 52, 10, green, fill="#f2ffe6", glow=8),
+        neon_line("COMPLETE", 270, 128, 60, 4, green, fill="#f2ffe6", glow=8),
     ])
 
 
 def game_over_svg():
+    # Small enough that the glow of the outer letters stays inside the picture.
     red = "#ff3b5c"
-    return banner_svg((520, 130), [neon_line("GAME OVER", 260, 92, 68, 3, red, fill="#fff0f3",
-                                             glow=8)])
+    spacing = 3
+    return banner_svg((520, 130), [neon_line("GAME OVER", 260, 86, 58, spacing, red,
+                                             fill="#fff0f3", glow=8)])
 
 
 def level_button_svg(level):
     colour = palette.group_colour(level)
     digits = str(level)
+    number_size = 76 if len(digits) == 1 else 68
     return render.template(
         "level_button.svg", size=LEVEL_BUTTON_SIZE, colour=colour, number=digits,
-        face_light=palette.mix(colour, "#0a0620", 0.55),
-        face_dark=palette.mix(colour, "#0a0620", 0.85),
-        number_size=76 if len(digits) == 1 else 68, number_y=98, stretch=STRETCH)
+        face_light=palette.mix(colour, "#ffffff", 0.45),
+        face_dark=palette.mix(colour, "#0a0620", 0.15),
+        ink=palette.mix(colour, "#0a0620", 0.88),
+        number_size=number_size, number_x=round(centred_x(digits, 75, number_size), 2),
+        number_y=98, stretch=STRETCH)
 
 
 def jobs():
