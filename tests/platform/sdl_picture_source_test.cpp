@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/sdl/sdl_picture.h"
 #include "platform/sdl_test_support.h"
 
@@ -55,6 +57,19 @@ TEST(SdlPictureSource, DecodesEachFileOnce) {
     // Replacing the file shows whether the second request decoded it again.
     ASSERT_TRUE(sdl_test::writePng(dir.file("box.png"), 8, 8, {0, 255, 0, 255}));
     EXPECT_EQ(source.picture("box.png"), first);
+}
+
+TEST(SdlPictureSource, APictureNobodyHoldsIsReleasedAndDecodedAgain) {
+    // A scene's pictures go with the scene, so memory stays flat over a play-through.
+    TempDir dir;
+    ASSERT_TRUE(sdl_test::writePng(dir.file("box.png"), 4, 4, {255, 0, 0, 255}));
+    platform::SdlPictureSource source(dir.str());
+    std::weak_ptr<const engine::Picture> released = source.picture("box.png");
+    EXPECT_TRUE(released.expired());
+    ASSERT_TRUE(sdl_test::writePng(dir.file("box.png"), 8, 8, {0, 255, 0, 255}));
+    auto again = source.picture("box.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, 8);
 }
 
 struct BadFileCase {

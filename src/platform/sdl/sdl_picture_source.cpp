@@ -14,33 +14,37 @@ namespace platform {
 
 SdlPictureSource::SdlPictureSource(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
-engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
-    auto found = byFile_.find(file);
-    if (found != byFile_.end()) {
-        return found->second;
+engine::PicturePtr SdlPictureSource::find(Entry& entry, const auto& make) {
+    if (entry.failed) {
+        return nullptr;
     }
-    const BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxPictureFileBytes);
-    engine::PicturePtr picture;
-    if (read.ok()) {
-        picture = decode(file, read.bytes, "loaded");
-    } else {
-        engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), read.problem.c_str());
+    if (engine::PicturePtr live = entry.picture.lock()) {
+        return live;
     }
-    byFile_.emplace(file, picture);
+    engine::PicturePtr picture = make();
+    entry.picture = picture;
+    entry.failed = picture == nullptr;
     return picture;
+}
+
+engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
+    return find(byFile_[file], [&]() -> engine::PicturePtr {
+        const BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxPictureFileBytes);
+        if (!read.ok()) {
+            engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), read.problem.c_str());
+            return nullptr;
+        }
+        return decode(file, read.bytes, "loaded");
+    });
 }
 
 engine::PicturePtr SdlPictureSource::pictureFromMemory(const std::string& key,
                                                        const std::vector<unsigned char>& bytes) {
-    auto found = byKey_.find(key);
-    if (found != byKey_.end()) {
-        return found->second;
-    }
-    engine::PicturePtr picture =
-        decode(key, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-               "decoded");
-    byKey_.emplace(key, picture);
-    return picture;
+    return find(byKey_[key], [&] {
+        return decode(key,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      "decoded");
+    });
 }
 
 engine::PicturePtr SdlPictureSource::decode(const std::string& name, std::string_view bytes,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,9 @@ class SdlPictureSource : public engine::PictureSource {
   public:
     explicit SdlPictureSource(std::string assetsDir);
 
-    /// Decodes assetsDir/file once; a failure is logged once and remembered.
+    /// Decodes assetsDir/file once while anything holds the picture; a picture nobody holds any
+    /// more (its scene is gone) is released and decoded again when asked for. A failure is logged
+    /// once and remembered.
     engine::PicturePtr picture(const std::string& file) override;
     engine::PicturePtr pictureFromMemory(const std::string& key,
                                          const std::vector<unsigned char>& bytes) override;
@@ -25,10 +28,16 @@ class SdlPictureSource : public engine::PictureSource {
     /// Checks the declared size, then decodes; null after one log line ("cannot be `failed`").
     engine::PicturePtr decode(const std::string& name, std::string_view bytes, const char* failed);
 
+    struct Entry {
+        std::weak_ptr<const engine::Picture> picture;
+        bool failed = false;
+    };
+    /// The live picture of `entry`, or a new one from `make` (remembered either way).
+    engine::PicturePtr find(Entry& entry, const auto& make);
+
     std::string assetsDir_;
-    /// Null entries are pictures that failed.
-    std::unordered_map<std::string, engine::PicturePtr> byFile_;
-    std::unordered_map<std::string, engine::PicturePtr> byKey_;
+    std::unordered_map<std::string, Entry> byFile_;
+    std::unordered_map<std::string, Entry> byKey_;
 };
 
 }  // namespace platform
