@@ -27,25 +27,65 @@ int noDisplay() {
     return 1;
 }
 
-/// The window size for the usable display area, saying so when a requested size is shrunk.
-PixelSize windowSize(const Options& options) {
-    std::optional<PixelSize> requested;
-    if (options.windowWidth > 0) {
-        requested = PixelSize{options.windowWidth, options.windowHeight};
+/// The size asked for on the command line, if any.
+std::optional<PixelSize> requestedSize(const Options& options) {
+    if (options.windowWidth <= 0) {
+        return std::nullopt;
     }
+    return PixelSize{options.windowWidth, options.windowHeight};
+}
+
+/// The display's usable area (without panels), less the window's frame once the window manager
+/// has framed it.
+std::optional<PixelSize> usableArea(SDL_Window* window) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight});
+        return std::nullopt;
     }
-    const WindowFit fit = fitWindow({usable.w, usable.h}, requested);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        usable.w -= left + right;
+        usable.h -= top + bottom;
+    }
+    return PixelSize{usable.w, usable.h};
+}
+
+/// Opens the window at the size that fits the usable area, fitting it again once its frame is
+/// known, and says so in one line when a requested size had to shrink.
+SDL_Window* openWindow(const Options& options, PixelSize& size) {
+    const std::optional<PixelSize> requested = requestedSize(options);
+    std::optional<PixelSize> area = usableArea(nullptr);
+    WindowFit fit{requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight})};
+    PixelSize fittedTo;
+    if (area) {
+        fit = fitWindow(*area, requested);
+        fittedTo = *area;
+    }
+    SDL_Window* window = SDL_CreateWindow("laser-tap", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, fit.size.width, fit.size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    area = usableArea(window);
+    if (area) {
+        const WindowFit framed = fitWindow(*area, requested);
+        if (framed.size != fit.size) {
+            fit = framed;
+            fittedTo = *area;
+            SDL_SetWindowSize(window, fit.size.width, fit.size.height);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
     if (fit.shrunk) {
         std::fprintf(stderr,
                      "laser-tap: a %dx%d window does not fit the %dx%d display; it opens at "
                      "%dx%d\n",
-                     requested->width, requested->height, usable.w, usable.h, fit.size.width,
-                     fit.size.height);
+                     requested->width, requested->height, fittedTo.width, fittedTo.height,
+                     fit.size.width, fit.size.height);
     }
-    return fit.size;
+    size = fit.size;
+    return window;
 }
 
 /// The kind asked for or chosen from the OpenGL driver. The software renderer draws straight
@@ -129,10 +169,8 @@ int runWindow(const Options& options, const RunPaths& paths) {
         return noDisplay();
     }
     const RendererKind kind = pickRenderer(options.renderer);
-    const PixelSize size = windowSize(options);
-    SDL_Window* window =
-        SDL_CreateWindow("laser-tap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    PixelSize size;
+    SDL_Window* window = openWindow(options, size);
     if (window == nullptr) {
         return noDisplay();
     }
