@@ -1,6 +1,7 @@
-// Frames drawn today look like the reference frames in tests/data/frames, taken with the first,
-// plain drawing path (every picture scaled or rotated by SDL while drawing). Faster drawing must
-// not change what the player sees beyond blending rounding.
+// Frames drawn today look like the first, plain drawing path drew them (every picture scaled or
+// turned by SDL while drawing): against the reference frames in tests/data/frames, and against
+// that path itself, kept as an oracle, drawing the same moment in this process. Faster drawing
+// must not change what the player sees beyond blending rounding.
 //
 // LASERTAP_WRITE_REFERENCE_FRAMES=1 writes the references instead of comparing with them.
 
@@ -8,10 +9,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "app/event_lines.h"
+#include "app/game_session.h"
+#include "app/headless_runner.h"
 #include "app_test_support.h"
+#include "engine/director.h"
+#include "plain_geometry_renderer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_renderer.h"
 
 namespace {
 
@@ -128,6 +137,59 @@ TEST(FrameReferenceTest, FramesMatchTheReferencesAtEveryWindowSize) {
             ASSERT_EQ(expected.width, window.width) << reference;
             ASSERT_EQ(expected.height, window.height) << reference;
             const Difference difference = compare(frame, expected);
+            EXPECT_LE(difference.noticeableShare, moment.allowed)
+                << "largest channel difference " << difference.largest;
+        }
+    }
+}
+
+/// The current frame drawn by `drawer` on a software frame of the window's size, as RGBA.
+template <class Drawer>
+Grab drawnBy(const Window& window) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, window.width, window.height, 32,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    Grab grab;
+    {
+        Drawer drawer(sdl);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        engine::Director::instance().draw(drawer);
+        SDL_Surface* pixels = platform::readPixels(sdl, window.width, window.height);
+        grab.width = window.width;
+        grab.height = window.height;
+        const auto* bytes = static_cast<const std::uint8_t*>(pixels->pixels);
+        for (int y = 0; y < pixels->h; ++y) {
+            grab.rgba.insert(grab.rgba.end(), bytes + y * pixels->pitch,
+                             bytes + y * pixels->pitch + pixels->w * 4);
+        }
+        SDL_FreeSurface(pixels);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    return grab;
+}
+
+TEST(FrameReferenceTest, FramesMatchThePlainDrawingPathAtEveryWindowSize) {
+    for (const Window& window : kWindows) {
+        for (const Moment& moment : kMoments) {
+            SCOPED_TRACE(std::string(moment.name) + " at " + window.name());
+            TempDir dir;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::fopen("/dev/null", "w"),
+                                                                 &std::fclose);
+            app::EventLines out(sink.get());
+            app::GameSession::Config config;
+            config.assetsDir = LASERTAP_ASSETS_DIR;
+            config.dataDir = dir.path();
+            config.frame = {static_cast<float>(window.width), static_cast<float>(window.height)};
+            app::GameSession session(config, out);
+            session.launch(*moment.level == '\0' ? 0 : std::atoi(moment.level));
+            app::HeadlessRunner runner(session, out, 60, window.width, window.height);
+            std::istringstream script(moment.script(window));
+            ASSERT_EQ(runner.run(script), 0);
+            const Grab plain = drawnBy<app_test::PlainGeometryRenderer>(window);
+            const Grab today = drawnBy<platform::SdlRenderer>(window);
+            const Difference difference = compare(today, plain);
             EXPECT_LE(difference.noticeableShare, moment.allowed)
                 << "largest channel difference " << difference.largest;
         }
