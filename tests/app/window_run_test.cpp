@@ -118,6 +118,41 @@ TEST_F(WindowRunTest, TheWindowShowsTheHomeScreenAndTheSoundSwitchAnswersAClick)
     EXPECT_EQ(game.err().find(LASERTAP_SOURCE_DIR "/src/"), std::string::npos) << game.err();
 }
 
+TEST_F(WindowRunTest, TheWindowFitsTheDisplayAndSaysSoWhenAnAskedSizeIsTooLarge) {
+    // The display is 800 x 1100.
+    struct Case {
+        std::vector<std::string> window;
+        int width, height;
+        bool saysSo;
+    };
+    const Case cases[] = {
+        {{}, 798, 1064, false},
+        {{"--window", "1080x1920"}, 618, 1100, true},
+        {{"--window", "576x1024"}, 576, 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.empty() ? "default" : c.window[1]);
+        std::vector<std::string> argv{LASERTAP_EXE, "--data-dir", dir_.file("data")};
+        argv.insert(argv.end(), c.window.begin(), c.window.end());
+        ChildProcess game;
+        ASSERT_TRUE(game.start(argv, gameEnv()));
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty());
+        const auto geometry = tool({xdotool_, "getwindowgeometry", window});
+        EXPECT_NE(geometry.out.find("Geometry: " + std::to_string(c.width) + "x" +
+                                    std::to_string(c.height) + "\n"),
+                  std::string::npos)
+            << geometry.out;
+        ASSERT_EQ(tool({xdotool_, "key", "--window", window, "Escape"}).status, 0);
+        ASSERT_EQ(game.wait(20s), 0) << game.err();
+        const std::string line =
+            "laser-tap: a 1080x1920 window does not fit the 800x1100 "
+            "display; it opens at 618x1100\n";
+        EXPECT_EQ(game.err().find(line) != std::string::npos, c.saysSo) << game.err();
+        EXPECT_EQ(game.err().find("does not fit") == game.err().rfind("does not fit"), true);
+    }
+}
+
 TEST_F(WindowRunTest, TheConsoleStaysQuietUnlessTheTraceIsAskedFor) {
     // Assets without the title picture: the home screen warns, whatever --trace says.
     const std::filesystem::path assets = dir_.file("assets");
