@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include "app/recording_start.h"
 #include "shell/progress_store.h"
 
 namespace app {
@@ -16,6 +17,10 @@ GameSession::GameSession(const Config& config, EventLines& out)
 int GameSession::autoplayLaunchLevel(int level) {
     const int stored = level == 1 ? 0 : file_.getIntegerForKey(progress::unlockKey(level), 0);
     return progress::isUnlocked(level, stored) ? 0 : level;
+}
+
+std::map<std::string, int> GameSession::storedUnlocks() {
+    return app::storedUnlocks(file_);
 }
 
 }  // namespace app

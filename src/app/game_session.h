@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/event_lines.h"
@@ -42,6 +43,9 @@ class GameSession {
     /// The level to launch with for autoplay from `level`: 0 when the player can reach it through
     /// the level select screen (it is unlocked), else `level` itself.
     int autoplayLaunchLevel(int level);
+
+    /// The unlock keys that hold a value in the data directory's progress.
+    std::map<std::string, int> storedUnlocks();
 
     AppDelegate& app() { return game_.app(); }
     const TracedAudio& audio() const { return game_.audio(); }

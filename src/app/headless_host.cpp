@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/game_session.h"
 #include "app/headless_runner.h"
+#include "app/recording_start.h"
 #include "app/script_source.h"
 
 namespace app {
@@ -20,8 +24,25 @@ int runHeadless(const Options& options, const RunPaths& paths) {
         return 2;
     }
 
-    const int width = options.windowWidth > 0 ? options.windowWidth : kDefaultHeadlessWidth;
-    const int height = options.windowHeight > 0 ? options.windowHeight : kDefaultHeadlessHeight;
+    // A recording of a window session says where it started: its window, its level, its progress.
+    std::vector<std::string> head;
+    std::optional<RecordingStart> recorded;
+    if (scripted) {
+        head = readRecordingHead(script.stream());
+        recorded = parseRecordingStart(head, error);
+        if (!error.empty() ||
+            (recorded && !prepareReplayProgress(*recorded, paths.dataDir, error))) {
+            std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const bool sized = options.windowWidth > 0;
+    const int width = sized      ? options.windowWidth
+                      : recorded ? recorded->width
+                                 : kDefaultHeadlessWidth;
+    const int height = sized      ? options.windowHeight
+                       : recorded ? recorded->height
+                                  : kDefaultHeadlessHeight;
     EventLines out(stdout);
     GameSession::Config config;
     config.assetsDir = paths.assetsDir.string();
@@ -35,10 +56,10 @@ int runHeadless(const Options& options, const RunPaths& paths) {
         Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, options.fps);
         status = runner.autoplay(player);
     } else {
-        session.launch(options.level);
+        session.launch(options.level == 0 && recorded ? recorded->level : options.level);
     }
     if (status == 0 && scripted && !session.quitRequested()) {
-        status = runner.run(script.stream());
+        status = runner.run(script.stream(), head);
         if (!script.failure().empty()) {
             std::fprintf(stderr, "laser-tap: %s\n", script.failure().c_str());
             return 2;

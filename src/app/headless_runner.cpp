@@ -74,10 +74,7 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
             session_.app().applicationWillEnterForeground();
             break;
         case Kind::Dump: {
-            const DumpContext context{frame_, fps_, &session_.audio()};
-            out_.print("state: ",
-                       dumpState(context).dump(-1, ' ', false,
-                                               nlohmann::ordered_json::error_handler_t::replace));
+            out_.print("state: ", stateLine({frame_, fps_, &session_.audio()}));
             break;
         }
         case Kind::Screenshot:
@@ -113,9 +110,17 @@ int HeadlessRunner::autoplay(Autoplayer& player) {
     }
 }
 
-int HeadlessRunner::run(std::istream& script) {
+int HeadlessRunner::run(std::istream& script, const std::vector<std::string>& readAhead) {
+    std::size_t taken = 0;
+    auto nextLine = [&](std::string& text) {
+        if (taken < readAhead.size()) {
+            text = readAhead[taken++];
+            return true;
+        }
+        return static_cast<bool>(std::getline(script, text));
+    };
     std::string text;
-    for (int number = 1; std::getline(script, text); ++number) {
+    for (int number = 1; nextLine(text); ++number) {
         std::string error;
         const auto line = parseScriptLine(text, error);
         if (!line || !execute(*line, error)) {

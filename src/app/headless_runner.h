@@ -4,6 +4,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplayer.h"
 #include "app/frame_capture.h"
@@ -22,7 +23,8 @@ class HeadlessRunner {
     /// Runs the lines of `script` in order. Returns the exit status: 0 at the end of the script
     /// or when the game hands the back key to the host; 2, after a message on stderr naming the
     /// line, at a line that cannot be parsed or a screenshot that cannot be written.
-    int run(std::istream& script);
+    /// `readAhead` holds the script's first lines, already taken from `script`.
+    int run(std::istream& script, const std::vector<std::string>& readAhead = {});
 
     /// Lets `player` play, its touches going the way script touches go, one frame after another,
     /// until it is done (0) or fails (1, after a message on stderr).

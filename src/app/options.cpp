@@ -79,6 +79,11 @@ std::string apply(Options& options, const std::string& name, const std::string& 
             return name + " wants a level number " + std::to_string(kLevelTable.front().level) +
                    "-" + std::to_string(kLevelTable.back().level) + ", not '" + value + "'";
         }
+    } else if (name == "--record") {
+        if (value.empty()) {
+            return "--record needs a file name";
+        }
+        options.record = value;
     }
     return {};
 }
@@ -86,9 +91,9 @@ std::string apply(Options& options, const std::string& name, const std::string& 
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
-    static const std::set<std::string> kWithValue{"--script", "--window",  "--data-dir", "--assets",
-                                                  "--fps",    "--level",   "--from",     "--to",
-                                                  "--trace",  "--renderer"};
+    static const std::set<std::string> kWithValue{
+        "--script", "--window", "--data-dir", "--assets",   "--fps",   "--level",
+        "--from",   "--to",     "--trace",    "--renderer", "--record"};
     static const std::set<std::string> kFlags{"--headless", "--autoplay"};
     ParsedOptions parsed;
     Options& options = parsed.options;
@@ -146,8 +151,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (options.autoplayFrom > options.autoplayTo) {
         parsed.error = "--from " + std::to_string(options.autoplayFrom) + " is after --to " +
                        std::to_string(options.autoplayTo);
-    } else if (options.autoplay && !options.headless) {
-        parsed.error = "--autoplay runs with --headless";
+    } else if (options.headless && !options.record.empty()) {
+        parsed.error = "--record records the window; a headless run is its own script";
     } else if (!options.headless && !options.script.empty()) {
         parsed.error = "--script runs only with --headless";
     } else if (!options.headless && fpsGiven) {
@@ -166,6 +171,7 @@ std::string usageText() {
     return "usage:\n"
            "  laser-tap [--window WxH] [--data-dir DIR] [--assets DIR] [--level N]\n"
            "            [--trace stderr|FILE] [--renderer auto|gpu|software]\n"
+           "            [--record FILE] [--autoplay [--from N] [--to M]]\n"
            "  laser-tap --headless --script FILE [--window WxH] [--data-dir DIR] [--assets DIR]\n"
            "            [--fps N] [--level N]\n"
            "  laser-tap --headless --autoplay [--from N] [--to M] [--script FILE] [...]\n"
@@ -181,11 +187,13 @@ std::string usageText() {
            "  --fps N           simulated frames per second, default 60\n"
            "  --level N         open level N (1-35) right after launch\n"
            "  --autoplay        the game plays itself through levels --from N (default 1) to\n"
-           "                    --to M (default 35); --script FILE runs after it\n"
+           "                    --to M (default 35); headless, --script FILE runs after it\n"
            "  --trace WHERE     the window's trace lines (audio:, store:, host:, log:) to\n"
            "                    stderr or to a file; by default only warnings are shown\n"
            "  --renderer KIND   auto (default: GPU unless OpenGL is a software rasteriser),\n"
            "                    gpu or software\n"
+           "  --record FILE     window: record the session as a script for --headless\n"
+           "                    (without it the data directory keeps the last session's)\n"
            "  --help            print this text\n"
            "\n"
            "exit status: 0 done, 1 no display for the window or a level autoplay could not "

@@ -34,6 +34,8 @@ struct Options {
     std::string trace;
     /// The window's renderer. Window only.
     RendererRequest renderer = RendererRequest::Auto;
+    /// Window only: where the session's recording goes; empty for the data directory's file.
+    std::string record;
 };
 
 struct ParsedOptions {

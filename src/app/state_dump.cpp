@@ -133,4 +133,8 @@ nlohmann::ordered_json dumpState(const DumpContext& context) {
     return state;
 }
 
+std::string stateLine(const DumpContext& context) {
+    return dumpState(context).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace app

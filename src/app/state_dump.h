@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -18,5 +19,8 @@ struct DumpContext {
 /// The "state:" object of the running game: clock, globals, the newest scene's layer, its
 /// fields and its named nodes.
 nlohmann::ordered_json dumpState(const DumpContext& context);
+
+/// The text of the "state:" line: the dump on one line.
+std::string stateLine(const DumpContext& context);
 
 }  // namespace app

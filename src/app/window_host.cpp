@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,14 +11,21 @@
 #include "app/game_session.h"
 #include "app/opengl_probe.h"
 #include "app/renderer_choice.h"
+#include "app/session_recorder.h"
+#include "app/state_dump.h"
 #include "app/trace_target.h"
+#include "app/window_autoplay.h"
 #include "app/window_fit.h"
 #include "app/window_loop.h"
 #include "platform/sdl/sdl_audio_engine.h"
+#include "shell/globals.h"
 
 namespace app {
 
 namespace {
+
+/// Updates a second of the window's fixed step, as a replay's --fps.
+constexpr int kRecordedFps = 60;
 
 int noDisplay() {
     std::fprintf(stderr,
@@ -155,7 +163,7 @@ class SdlVideo {
 
 }  // namespace
 
-int runWindow(const Options& options, const RunPaths& paths) {
+int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& hooks) {
     std::string error;
     TraceTarget trace(options.trace, error);
     if (!trace.ok()) {
@@ -167,6 +175,17 @@ int runWindow(const Options& options, const RunPaths& paths) {
     SdlVideo video;
     if (!video.hasDisplay()) {
         return noDisplay();
+    }
+    // The recording is made even without --record, so a player who met a bug can hand it over.
+    SessionRecorder recorder;
+    const bool asked = !options.record.empty();
+    if (!recorder.open(
+            asked ? std::filesystem::path(options.record) : paths.dataDir / kLastSessionFile,
+            error)) {
+        std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+        if (asked) {
+            return 2;
+        }
     }
     const RendererKind kind = pickRenderer(options.renderer);
     PixelSize size;
@@ -190,6 +209,7 @@ int runWindow(const Options& options, const RunPaths& paths) {
     SDL_RenderSetLogicalSize(renderer, size.width, size.height);
     const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
 
+    bool failed = false;
     {
         platform::SdlAudioEngine sound(paths.assetsDir.string());
         // No audio device: the game still plays, silently.
@@ -202,12 +222,22 @@ int runWindow(const Options& options, const RunPaths& paths) {
         // Warnings always reach stderr, once.
         config.warnings = trace.isStderr() ? nullptr : stderr;
         GameSession session(config, out);
-        session.launch(options.level);
-        WindowLoop(session, out, window, renderer, vsync, frame).run();
+        recorder.printStateWith([&out, &session](std::int64_t frames) {
+            out.print("state: ", stateLine({frames, kRecordedFps, &session.audio()}));
+        });
+        const int level =
+            options.autoplay ? session.autoplayLaunchLevel(options.autoplayFrom) : options.level;
+        recorder.start({size.width, size.height, level, MUSIC, session.storedUnlocks()});
+        session.launch(level);
+        Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, kRecordedFps);
+        WindowAutoplay autoplay(player, window, renderer);
+        const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks};
+        recorder.finish(WindowLoop(session, out, window, renderer, vsync, frame, riders).run());
+        failed = autoplay.failed();
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace app

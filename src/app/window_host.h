@@ -2,11 +2,17 @@
 
 #include "app/options.h"
 #include "app/run_paths.h"
+#include "app/window_loop.h"
 
 namespace app {
 
+/// The file in the data directory that holds the last window session's recording.
+inline constexpr const char* kLastSessionFile = "last-session.txt";
+
 /// The game in a window with real sound, until the window is closed or the game hands the back
-/// key to the host. Returns the exit status: 0, or 1 when no display is available.
-int runWindow(const Options& options, const RunPaths& paths);
+/// key to the host. The session is recorded (`Options::record`, else `kLastSessionFile` in the
+/// data directory). Returns the exit status: 0; 1 when no display is available or the autoplay
+/// failed; 2 when the trace or the recording asked for cannot be written.
+int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& hooks = {});
 
 }  // namespace app

@@ -18,7 +18,6 @@ bool isBackKey(SDL_Keycode key) {
 }  // namespace
 
 void WindowInput::handle(const SDL_Event& event) {
-    auto& director = engine::Director::instance();
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -34,17 +33,17 @@ void WindowInput::handle(const SDL_Event& event) {
                                   static_cast<float>(event.button.y)};
             if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
                 mouseDown_ = true;
-                director.touchBegan(kMouseTouchId, at);
+                touchBegan(kMouseTouchId, at);
             } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
                 mouseDown_ = false;
-                director.touchEnded(kMouseTouchId, at);
+                touchEnded(kMouseTouchId, at);
             }
             break;
         }
         case SDL_MOUSEMOTION:
             if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-                director.touchMoved(kMouseTouchId, {static_cast<float>(event.motion.x),
-                                                    static_cast<float>(event.motion.y)});
+                touchMoved(kMouseTouchId, {static_cast<float>(event.motion.x),
+                                           static_cast<float>(event.motion.y)});
             }
             break;
         case SDL_FINGERDOWN:
@@ -70,8 +69,28 @@ void WindowInput::handle(const SDL_Event& event) {
     }
 }
 
+void WindowInput::touchBegan(int id, engine::Vec2 at) {
+    engine::Director::instance().touchBegan(id, at);
+    if (observer_) {
+        observer_->touchBegan(id, at);
+    }
+}
+
+void WindowInput::touchMoved(int id, engine::Vec2 at) {
+    engine::Director::instance().touchMoved(id, at);
+    if (observer_) {
+        observer_->touchMoved(id, at);
+    }
+}
+
+void WindowInput::touchEnded(int id, engine::Vec2 at) {
+    engine::Director::instance().touchEnded(id, at);
+    if (observer_) {
+        observer_->touchEnded(id, at);
+    }
+}
+
 void WindowInput::finger(const SDL_TouchFingerEvent& event) {
-    auto& director = engine::Director::instance();
     // The renderer's logical size has already mapped the coordinates through the letterbox:
     // they are fractions of the frame.
     const engine::Vec2 at{event.x * frame_.width, event.y * frame_.height};
@@ -85,19 +104,19 @@ void WindowInput::finger(const SDL_TouchFingerEvent& event) {
             id = std::max(id, used + 1);
         }
         fingers_[event.fingerId] = id;
-        director.touchBegan(id, at);
+        touchBegan(id, at);
         return;
     }
     if (found == fingers_.end()) {
         return;
     }
     if (event.type == SDL_FINGERMOTION) {
-        director.touchMoved(found->second, at);
+        touchMoved(found->second, at);
         return;
     }
     const int id = found->second;
     fingers_.erase(found);
-    director.touchEnded(id, at);
+    touchEnded(id, at);
 }
 
 void WindowInput::key(const SDL_KeyboardEvent& event) {
@@ -107,11 +126,15 @@ void WindowInput::key(const SDL_KeyboardEvent& event) {
     auto& director = engine::Director::instance();
     const SDL_Keycode sym = event.keysym.sym;
     const bool pressed = event.type == SDL_KEYDOWN;
-    if (sym == SDLK_F3 || sym == SDLK_F11) {
+    if (sym == SDLK_F2 || sym == SDLK_F3 || sym == SDLK_F11) {
         if (!pressed) {
             return;
         }
-        if (sym == SDLK_F3) {
+        if (sym == SDLK_F2) {
+            if (observer_) {
+                observer_->stateRequested();
+            }
+        } else if (sym == SDLK_F3) {
             director.setDisplayStats(!director.isDisplayStats());
         } else {
             const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
@@ -120,11 +143,15 @@ void WindowInput::key(const SDL_KeyboardEvent& event) {
         }
         return;
     }
-    const int code = isBackKey(sym) ? engine::kKeyBack : engine::kKeyOther + static_cast<int>(sym);
+    const bool back = isBackKey(sym);
+    const int code = back ? engine::kKeyBack : engine::kKeyOther + static_cast<int>(sym);
     if (pressed) {
         director.keyPressed(code);
     } else {
         director.keyReleased(code);
+        if (observer_) {
+            observer_->keyReleased(sym, back);
+        }
     }
 }
 
@@ -154,6 +181,9 @@ void WindowInput::enterBackground() {
     }
     background_ = true;
     app_.applicationDidEnterBackground();
+    if (observer_) {
+        observer_->background();
+    }
 }
 
 void WindowInput::enterForeground() {
@@ -163,6 +193,9 @@ void WindowInput::enterForeground() {
     background_ = false;
     resumed_ = true;
     app_.applicationWillEnterForeground();
+    if (observer_) {
+        observer_->foreground();
+    }
 }
 
 }  // namespace app

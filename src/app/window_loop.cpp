@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/session_recorder.h"
+#include "app/window_autoplay.h"
 #include "engine/director.h"
 
 namespace app {
@@ -57,7 +59,7 @@ void FrameTally::write(double now) {
 }
 
 WindowLoop::WindowLoop(GameSession& session, EventLines& trace, SDL_Window* window,
-                       SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame)
+                       SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame, LoopRiders riders)
     : session_(session),
       window_(window),
       sdlRenderer_(sdlRenderer),
@@ -65,13 +67,27 @@ WindowLoop::WindowLoop(GameSession& session, EventLines& trace, SDL_Window* wind
       stats_(session.fonts()),
       input_(window, session.app(), frame),
       frame_(frame),
+      riders_(riders),
+      clock_(riders.hooks.clock ? *riders.hooks.clock : systemClock_),
       pacer_(clock_, step(), vsync),
-      tally_(trace, clock_) {}
+      tally_(trace, clock_) {
+    input_.observe(&riders_.recorder);
+}
 
-void WindowLoop::run() {
+void WindowLoop::letRidersLook() {
+    if (riders_.autoplay) {
+        riders_.autoplay->beforeEvents(riders_.recorder.frames());
+    }
+    if (riders_.hooks.beforeEvents) {
+        riders_.hooks.beforeEvents(riders_.recorder.frames(), window_);
+    }
+}
+
+const char* WindowLoop::run() {
     auto& director = engine::Director::instance();
     double lastFrame = clock_.now();
     while (!quitting()) {
+        letRidersLook();
         if (input_.inBackground() || unseen(window_)) {
             tally_.flush();
             waitInBackground();
@@ -91,6 +107,7 @@ void WindowLoop::run() {
         int done = 0;
         for (; done < updates && director.isAnimating() && !quitting(); ++done) {
             director.update(static_cast<float>(step()));
+            riders_.recorder.frameRan();
         }
         const double now = clock_.now();
         if (director.isDisplayStats()) {
@@ -104,6 +121,8 @@ void WindowLoop::run() {
     tally_.flush();
     // Gone from the screen at once; the rest of the shutdown happens out of sight.
     SDL_HideWindow(window_);
+    return session_.quitRequested() ? "the game handed the back key to the host"
+                                    : "the window was closed";
 }
 
 bool WindowLoop::quitting() const {

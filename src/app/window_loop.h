@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "app/event_lines.h"
 #include "app/frame_pacer.h"
 #include "app/game_session.h"
@@ -33,6 +36,25 @@ class FrameTally {
     int updates_ = 0;
 };
 
+class SessionRecorder;
+class WindowAutoplay;
+
+/// Stand-ins a test may give the window.
+struct WindowHooks {
+    /// The loop's clock in place of the system's; must outlive the run.
+    FrameClock* clock = nullptr;
+    /// Called before each round of event polling with the number of updates run so far.
+    std::function<void(std::int64_t updates, SDL_Window* window)> beforeEvents;
+};
+
+/// What rides on the loop: the recorder hears of every input and update; the autoplay (if any)
+/// and the hooks look at each gap between frames, before the events are read.
+struct LoopRiders {
+    SessionRecorder& recorder;
+    WindowAutoplay* autoplay = nullptr;
+    const WindowHooks& hooks;
+};
+
 /// The window's frame loop: events between frames, fixed updates paced by `FramePacer`, one draw
 /// per frame, until the player or the game quits. In the background it only waits for events and
 /// draws nothing (a visible window is redrawn when uncovered).
@@ -40,15 +62,16 @@ class WindowLoop {
   public:
     /// Everything passed in must outlive the loop.
     WindowLoop(GameSession& session, EventLines& trace, SDL_Window* window,
-               SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame);
+               SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame, LoopRiders riders);
 
-    /// Returns once quitting, with the window already hidden.
-    void run();
+    /// Returns once quitting, with the window already hidden, saying why it ended.
+    const char* run();
 
   private:
     bool quitting() const;
     void waitInBackground();
     void draw();
+    void letRidersLook();
 
     GameSession& session_;
     SDL_Window* window_;
@@ -57,7 +80,9 @@ class WindowLoop {
     StatsOverlay stats_;
     WindowInput input_;
     engine::Size frame_;
-    SystemFrameClock clock_;
+    LoopRiders riders_;
+    SystemFrameClock systemClock_;
+    FrameClock& clock_;
     FramePacer pacer_;
     FrameTally tally_;
 };

@@ -52,17 +52,18 @@ TEST(OptionsTest, ValidCommandLinesGiveTheirSettings) {
     }
 }
 
-TEST(OptionsTest, AutoplaySettings) {
+TEST(OptionsTest, AutoplayAndRecordingSettings) {
     struct Case {
         const char* args;
         bool headless, autoplay;
         int from, to;
-        std::string script;
+        std::string script, record;
     };
     const Case cases[] = {
-        {"--headless --autoplay", true, true, 1, 35, ""},
-        {"--headless --autoplay --from 3 --to 9 --script -", true, true, 3, 9, "-"},
-        {"--headless --autoplay --from=35", true, true, 35, 35, ""},
+        {"--headless --autoplay", true, true, 1, 35, "", ""},
+        {"--headless --autoplay --from 3 --to 9 --script -", true, true, 3, 9, "-", ""},
+        {"--autoplay --from=35", false, true, 35, 35, "", ""},
+        {"--record r.txt --autoplay --to 1", false, true, 1, 1, "", "r.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -73,6 +74,7 @@ TEST(OptionsTest, AutoplaySettings) {
         EXPECT_EQ(parsed.options.autoplayFrom, c.from);
         EXPECT_EQ(parsed.options.autoplayTo, c.to);
         EXPECT_EQ(parsed.options.script, c.script);
+        EXPECT_EQ(parsed.options.record, c.record);
     }
 }
 
@@ -149,11 +151,12 @@ TEST(OptionsTest, BadCommandLinesSayWhatIsWrong) {
         {"--headless --autoplay --from 9 --to 3", "--from 9 is after --to 3"},
         {"--headless --autoplay --to 36", "--to wants a level number 1-35"},
         {"--headless --autoplay=yes", "--autoplay takes no value"},
-        {"--autoplay", "--autoplay runs with --headless"},
         {"--trace=", "--trace needs 'stderr' or a file name"},
         {"--headless --script s --trace stderr", "--trace applies only to the window"},
         {"--renderer opengl", "auto, gpu or software, not 'opengl'"},
         {"--headless --script s --renderer gpu", "--renderer applies only to the window"},
+        {"--record", "--record needs a value"},
+        {"--headless --script s --record r", "--record records the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -1,0 +1,137 @@
+// The recorder writes what the window handed the game as script lines that read back exactly.
+
+#include "app/session_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/script_line.h"
+#include "app_test_support.h"
+#include "engine/events.h"
+
+namespace {
+
+using app::ScriptLine;
+using Kind = ScriptLine::Kind;
+
+std::vector<std::string> fileLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// The lines that are not comments, parsed.
+std::vector<ScriptLine> parsed(const std::vector<std::string>& lines) {
+    std::vector<ScriptLine> script;
+    for (const auto& text : lines) {
+        std::string error;
+        const auto line = app::parseScriptLine(text, error);
+        EXPECT_TRUE(line.has_value()) << text << ": " << error;
+        if (line && line->kind != Kind::Nothing) {
+            script.push_back(*line);
+        }
+    }
+    return script;
+}
+
+TEST(SessionRecorderTest, InputsAndTheFramesBetweenThemReadBackExactly) {
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(dir.file("rec.txt"), error)) << error;
+    recorder.start({576, 1024, 0, 1, {}});
+    const engine::Vec2 points[] = {{0.1f, 1023.9f}, {1e-7f, 3.0e5f}, {-0.25f, 52.5f}};
+    recorder.frameRan();
+    recorder.frameRan();
+    recorder.touchBegan(3, points[0]);
+    recorder.touchMoved(3, points[1]);
+    recorder.frameRan();
+    recorder.touchEnded(3, points[2]);
+    recorder.keyReleased(SDLK_SPACE, false);
+    recorder.keyReleased(SDLK_ESCAPE, true);
+    recorder.background();
+    recorder.foreground();
+    recorder.stateRequested();
+    recorder.frameRan();
+    recorder.finish("the window was closed");
+
+    const auto lines = fileLines(dir.file("rec.txt"));
+    EXPECT_EQ(lines.back(), "# end: the window was closed");
+    const auto script = parsed(lines);
+    const Kind kinds[] = {Kind::Frames,     Kind::Down, Kind::Move,  Kind::Frames,
+                          Kind::Up,         Kind::Key,  Kind::Key,   Kind::Background,
+                          Kind::Foreground, Kind::Dump, Kind::Frames};
+    ASSERT_EQ(script.size(), std::size(kinds));
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        EXPECT_EQ(script[i].kind, kinds[i]) << lines[i];
+    }
+    EXPECT_EQ(script[0].frames, 2);
+    EXPECT_EQ(script[3].frames, 1);
+    EXPECT_EQ(script[10].frames, 1);
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec2 at = script[i == 0 ? 1 : i == 1 ? 2 : 4].point;
+        EXPECT_EQ(at.x, points[i].x);
+        EXPECT_EQ(at.y, points[i].y);
+    }
+    EXPECT_EQ(script[5].keyCode, *app::keyCodeForName("space"));
+    EXPECT_EQ(script[6].keyCode, engine::kKeyBack);
+    EXPECT_EQ(recorder.frames(), 4);
+}
+
+TEST(SessionRecorderTest, ASecondTouchWhileOneIsDownBecomesANote) {
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(dir.file("rec.txt"), error)) << error;
+    recorder.touchBegan(0, {10, 10});
+    recorder.touchBegan(1, {20, 20});
+    recorder.touchEnded(1, {20, 20});
+    recorder.touchEnded(0, {10, 10});
+    recorder.touchBegan(1, {30, 30});
+    const auto lines = fileLines(dir.file("rec.txt"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "down 10 10");
+    EXPECT_TRUE(lines[1].starts_with("# touch 1 down 20 20 while another touch is down"))
+        << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("# touch 1 up 20 20")) << lines[2];
+    EXPECT_EQ(lines[3], "up 10 10");
+    EXPECT_EQ(lines[4], "down 30 30");
+}
+
+TEST(SessionRecorderTest, StopsAtItsSizeLimitWithANoteAndStaysAScript) {
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(dir.file("rec.txt"), error)) << error;
+    for (int i = 0; i < 300000; ++i) {
+        recorder.frameRan();
+        recorder.touchBegan(0, {123.25f, 456.5f});
+        recorder.touchEnded(0, {123.25f, 456.5f});
+    }
+    EXPECT_LE(std::filesystem::file_size(dir.file("rec.txt")), app::SessionRecorder::kMaxBytes);
+    const auto lines = fileLines(dir.file("rec.txt"));
+    EXPECT_EQ(lines.back(), "# the recording stops here: it reached its size limit");
+    parsed(lines);
+}
+
+TEST(SessionRecorderTest, AFileThatCannotBeWrittenIsReported) {
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    EXPECT_FALSE(recorder.open(dir.file("missing/rec.txt"), error));
+    EXPECT_NE(error.find("cannot write the recording '" + dir.file("missing/rec.txt") + "'"),
+              std::string::npos)
+        << error;
+    // It still counts frames for the state dumps.
+    recorder.frameRan();
+    EXPECT_EQ(recorder.frames(), 1);
+}
+
+}  // namespace
