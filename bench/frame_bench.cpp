@@ -243,13 +243,15 @@ void BM_TouchLevelBeforeStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchLevelBeforeStart)->Unit(benchmark::kMillisecond);
 
-/// Boxes in flight with the laser firing: touches during the 0.1 s of a shot, which the level
-/// takes and ignores. A shot lasts 6 frames, so 4 touches fit after its first frame.
+/// Boxes in flight: a shot that finds no box, then touches while its laser fires (which the level
+/// takes and ignores); a shot lasts 6 frames and its game over follows, so 4 touches fit. A shot
+/// on box 1 as it crosses the line, 2.9 s after the start, has run first, so the shot's timers
+/// have been asked for once on this scene.
 void BM_TouchLevelBoxesInFlight(benchmark::State& state) {
     LaunchedGame game;
     openLevel5(game);
-    play(game, {{384, 512, 150} /* start */, {384, 300, 1} /* a shot */});
-    measureTouches(state, game, 384, 300);
+    play(game, {{384, 512, 174} /* start */, {384, 512, 12} /* hits box 1 */});
+    measureTouches(state, game, 384, 512);
 }
 BENCHMARK(BM_TouchLevelBoxesInFlight)->Iterations(4)->Unit(benchmark::kMillisecond);
 

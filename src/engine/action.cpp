@@ -11,12 +11,47 @@ namespace engine {
 
 namespace {
 
+/// Freed action blocks, by size in steps of kBlockStep bytes; larger actions go to the heap.
+struct FreeBlock {
+    FreeBlock* next;
+};
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kBlockSizes = 16;
+FreeBlock* freeBlocks[kBlockSizes] = {};
+
+std::size_t blockSize(std::size_t size) {
+    return (size + kBlockStep - 1) / kBlockStep;
+}
+
 /// Exact at both ends, so a finished action lands on its target.
 float lerp(float from, float to, float t) {
     return from * (1 - t) + to * t;
 }
 
 }  // namespace
+
+void* Action::operator new(std::size_t size) {
+    const std::size_t steps = blockSize(size);
+    if (steps == 0 || steps > kBlockSizes) {
+        return ::operator new(size);
+    }
+    if (FreeBlock* block = freeBlocks[steps - 1]) {
+        freeBlocks[steps - 1] = block->next;
+        return block;
+    }
+    return ::operator new(steps* kBlockStep);
+}
+
+void Action::operator delete(void* memory, std::size_t size) noexcept {
+    const std::size_t steps = blockSize(size);
+    if (steps == 0 || steps > kBlockSizes) {
+        ::operator delete(memory);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(memory);
+    block->next = freeBlocks[steps - 1];
+    freeBlocks[steps - 1] = block;
+}
 
 void FiniteAction::start(Node* target) {
     Action::start(target);

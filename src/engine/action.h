@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,11 @@ class Node;
 /// they were started on their node.
 class Action {
   public:
+    /// Actions live in blocks kept per size once freed, so starting an action allocates nothing
+    /// once as many of its size have run at the same time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+
     virtual ~Action() = default;
     /// Called when the action starts on `target`: reads the start state (e.g. the position).
     virtual void start(Node* target) { target_ = target; }

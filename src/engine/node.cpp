@@ -144,13 +144,32 @@ void Node::addTimer(const std::string& key, std::function<void(float)> callback,
             return;
         }
     }
-    auto timer = std::make_unique<Timer>();
+    std::unique_ptr<Timer> timer;
+    if (spareTimers_.empty()) {
+        timer = std::make_unique<Timer>();
+    } else {
+        timer = std::move(spareTimers_.back());
+        spareTimers_.pop_back();
+        timer->elapsed = 0;
+        timer->finished = false;
+    }
     timer->key = key;
     timer->callback = std::move(callback);
     timer->interval = interval;
     timer->repeat = repeat;
     timer->requestedInPass = passActive ? currentPass : 0;
     timers_.push_back(std::move(timer));
+}
+
+void Node::dropFinishedTimers() {
+    // Finished timers are kept for reuse, so a timer asked for again allocates nothing.
+    for (auto& timer : timers_) {
+        if (timer->finished) {
+            timer->callback = nullptr;
+            spareTimers_.push_back(std::move(timer));
+        }
+    }
+    std::erase(timers_, nullptr);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -160,7 +179,7 @@ void Node::unschedule(const std::string& key) {
         }
     }
     if (timerDepth_ == 0) {
-        std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->finished; });
+        dropFinishedTimers();
     }
 }
 
@@ -200,7 +219,7 @@ void Node::stepTimers(float dt) {
         }
     }
     if (--timerDepth_ == 0) {
-        std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->finished; });
+        dropFinishedTimers();
     }
 }
 

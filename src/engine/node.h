@@ -126,6 +126,8 @@ class Node {
     void attachChild(std::unique_ptr<Node> child, int zOrder);
     void addTimer(const std::string& key, std::function<void(float)> callback, float interval,
                   bool repeat);
+    /// Moves finished timers from `timers_` to `spareTimers_`.
+    void dropFinishedTimers();
 
     std::string name_;
     Vec2 position_;
@@ -141,6 +143,8 @@ class Node {
     mutable bool drawOrderStale_ = false;
     std::vector<std::unique_ptr<Action>> actions_;
     std::vector<std::unique_ptr<Timer>> timers_;
+    /// Finished timers, cleared, for the next request.
+    std::vector<std::unique_ptr<Timer>> spareTimers_;
     /// Nesting depth of stepTimers; finished timers are removed only at depth 0.
     int timerDepth_ = 0;
 };

@@ -28,9 +28,9 @@ void LevelScene::L1_Move(float /*dt*/) {
         box->setPosition(
             designScale().at(static_cast<float>(laneX + offset.start), static_cast<float>(startY)));
         // Any earlier move still running on the box ends at its own time.
-        box->runAction(engine::makeSequence(engine::MoveTo::create(
+        box->runAction(engine::MoveTo::create(
             fallDuration,
-            designScale().at(static_cast<float>(laneX + offset.end), static_cast<float>(endY)))));
+            designScale().at(static_cast<float>(laneX + offset.end), static_cast<float>(endY))));
     }
     nextBox = nextBox + 1 == boxTotal ? 0 : nextBox + 1;
 }

@@ -108,6 +108,26 @@ TEST_F(TimerTest, AskingAgainForAWaitingKeyOnlyChangesItsInterval) {
     EXPECT_EQ(once.calls, (std::vector<int>{3})) << "one run, not two";
 }
 
+TEST_F(TimerTest, AKeyAskedForAgainAfterItsEndStartsAfresh) {
+    TimerProbe probe;
+    int secondCalls = 0;
+    probe.node.scheduleOnce("end", probe.recorder(), 0.3f);
+    probe.run(4, 0.1f);  // fired at step 3
+    probe.node.scheduleOnce(
+        "end", [&](float) { ++secondCalls; }, 0.2f);
+    probe.run(3, 0.1f);
+    EXPECT_EQ(probe.calls, (std::vector<int>{3}));
+    EXPECT_EQ(secondCalls, 1) << "the new callback, two steps after the request";
+
+    // A repeating timer stopped, then a one-shot under its key: it runs once.
+    probe.node.schedule("tick", probe.recorder(), 0.1f);
+    probe.run(2, 0.1f);
+    probe.node.unschedule("tick");
+    probe.node.scheduleOnce("tick", probe.recorder(), 0.1f);
+    probe.run(5, 0.1f);
+    EXPECT_EQ(probe.calls, (std::vector<int>{3, 8, 9, 10}));
+}
+
 TEST_F(TimerTest, UnscheduleCancelsFromOutsideAndFromCallbacks) {
     TimerProbe probe;
     std::vector<std::string> log;
