@@ -174,8 +174,12 @@ TEST_F(WindowRunTest, TheConsoleStaysQuietUnlessTheTraceIsAskedFor) {
         std::vector<std::string> argv{LASERTAP_EXE, "--data-dir", dir_.file("data"), "--assets",
                                       assets.string()};
         argv.insert(argv.end(), c.trace.begin(), c.trace.end());
+        // Real sound through ALSA: without a sound card its library has its own say, which the
+        // game keeps off the console too.
+        auto env = gameEnv();
+        env["SDL_AUDIODRIVER"] = "alsa";
         ChildProcess game;
-        ASSERT_TRUE(game.start(argv, gameEnv()));
+        ASSERT_TRUE(game.start(argv, env));
         const std::string window = findWindow();
         ASSERT_FALSE(window.empty());
         std::this_thread::sleep_for(500ms);
@@ -191,6 +195,7 @@ TEST_F(WindowRunTest, TheConsoleStaysQuietUnlessTheTraceIsAskedFor) {
             << game.err();
         EXPECT_EQ(game.err().find(traced) != std::string::npos, c.traceOnStderr) << game.err();
         EXPECT_EQ(game.err().find("audio: ") != std::string::npos, c.traceOnStderr);
+        EXPECT_EQ(game.err().find("ALSA lib "), std::string::npos) << game.err();
         if (!c.trace.empty() && !c.traceOnStderr) {
             std::ifstream in(traceFile);
             const std::string lines((std::istreambuf_iterator<char>(in)), {});

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "platform/files/bounded_file.h"
+#include "platform/sdl/alsa_messages.h"
 #include "platform/sdl/asset_path.h"
 
 namespace platform {
@@ -54,6 +55,7 @@ bool SdlAudioEngine::open() {
         return true;
     }
     if (!audioSubsystem_) {
+        silenceAlsaMessages();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::warn("no sound: %s", SDL_GetError());
             return false;
