@@ -64,6 +64,7 @@ quit() {
 }
 
 window_of() {
+    kill -0 $xvfb 2>/dev/null || { echo "the virtual display has gone" >&2; exit 1; }
     for _ in $(seq 100); do
         local id
         id=$(xdotool search --pid "$1" 2>/dev/null | head -1 || true)
