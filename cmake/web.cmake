@@ -36,7 +36,8 @@ file(CREATE_LINK /usr/include/stb ${WEB_HEADERS}/stb SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${WEB_HEADERS}/nlohmann SYMBOLIC)
 
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
-    src/platform/web/*.cpp src/platform/particles/*.cpp src/platform/host/*.cpp)
+    src/platform/web/*.cpp src/platform/particles/*.cpp src/platform/host/*.cpp
+    src/platform/files/bounded_file.cpp)
 add_library(lasertap_web_platform STATIC ${WEB_PLATFORM_SOURCES})
 target_include_directories(lasertap_web_platform SYSTEM PUBLIC ${WEB_HEADERS})
 target_link_libraries(lasertap_web_platform PUBLIC lasertap_engine web_tinyxml2 web_zlib)

@@ -81,7 +81,7 @@ void LocalStorageStore::setIntegerForKey(const std::string& key, int value) {
 
 void LocalStorageStore::reportOnce(const std::string& kind, const std::string& line) {
     if (reported_.insert(kind).second) {
-        engine::log("%s", line.c_str());
+        engine::warn("%s", line.c_str());
     }
 }
 

@@ -8,14 +8,14 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/log.h"
+#include "platform/files/bounded_file.h"
 #include "platform/sdl/asset_path.h"
-#include "platform/web/asset_file.h"
 #include "platform/web/web_picture.h"
 
 namespace platform {
 
 struct WebFontSource::FontFile {
-    std::vector<unsigned char> bytes;
+    std::string bytes;
     stbtt_fontinfo info{};
 };
 
@@ -72,19 +72,18 @@ engine::FontPtr WebFontSource::font(const std::string& file, int size) {
     auto loaded = files_.find(file);
     if (loaded == files_.end()) {
         auto fontFile = std::make_shared<FontFile>();
-        auto bytes = readWholeFile(assetPath(assetsDir_, file));
-        const char* problem = nullptr;
-        if (!bytes) {
-            problem = "no such file";
-        } else {
-            fontFile->bytes = std::move(*bytes);
-            const int offset = stbtt_GetFontOffsetForIndex(fontFile->bytes.data(), 0);
-            if (offset < 0 || !stbtt_InitFont(&fontFile->info, fontFile->bytes.data(), offset)) {
+        BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxFontFileBytes);
+        std::string problem = read.problem;
+        if (read.ok()) {
+            fontFile->bytes = std::move(read.bytes);
+            const auto* data = reinterpret_cast<const unsigned char*>(fontFile->bytes.data());
+            const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+            if (offset < 0 || !stbtt_InitFont(&fontFile->info, data, offset)) {
                 problem = "not a TrueType font";
             }
         }
-        if (problem != nullptr) {
-            engine::log("font \"%s\" cannot be loaded: %s", file.c_str(), problem);
+        if (!problem.empty()) {
+            engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());
             fontFile.reset();
         }
         loaded = files_.emplace(file, std::move(fontFile)).first;
@@ -93,7 +92,7 @@ engine::FontPtr WebFontSource::font(const std::string& file, int size) {
     if (loaded->second && size > 0) {
         font = std::make_shared<WebFont>(loaded->second, loaded->second->info, file, size);
     } else if (loaded->second) {
-        engine::log("font \"%s\" cannot be loaded: size %d", file.c_str(), size);
+        engine::warn("font \"%s\" cannot be loaded: size %d", file.c_str(), size);
     }
     fonts_.emplace(key, font);
     return font;

@@ -28,23 +28,24 @@ WebPicture::WebPicture(std::string pictureName, int pictureWidth, int pictureHei
     height = pictureHeight;
 }
 
-std::shared_ptr<WebPicture> decodePicture(std::string name, const std::vector<unsigned char>& bytes,
-                                          std::string& error) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        error = bytes.empty() ? "no data" : "too large";
+std::shared_ptr<WebPicture> decodePicture(std::string name, const unsigned char* bytes,
+                                          std::size_t size, std::string& error) {
+    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        error = size == 0 ? "no data" : "too large";
         return nullptr;
     }
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                            &height, &channels, STBI_rgb_alpha);
+    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height,
+                                            &channels, STBI_rgb_alpha);
     if (pixels == nullptr) {
         error = stbi_failure_reason();
         return nullptr;
     }
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    std::vector<unsigned char> rgba(pixels, pixels + size);
+    const std::size_t length =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::vector<unsigned char> rgba(pixels, pixels + length);
     stbi_image_free(pixels);
     return std::make_shared<WebPicture>(std::move(name), width, height, std::move(rgba));
 }

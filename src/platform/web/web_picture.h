@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,8 +25,9 @@ class WebPicture : public engine::Picture, public std::enable_shared_from_this<W
     std::uint64_t id_;
 };
 
-/// Decodes an encoded image (PNG, JPEG, ...) with stb_image; null with `error` set on failure.
-std::shared_ptr<WebPicture> decodePicture(std::string name, const std::vector<unsigned char>& bytes,
-                                          std::string& error);
+/// Decodes an encoded image (PNG, JPEG, ...) of `size` bytes with stb_image; null with `error`
+/// set on failure.
+std::shared_ptr<WebPicture> decodePicture(std::string name, const unsigned char* bytes,
+                                          std::size_t size, std::string& error);
 
 }  // namespace platform

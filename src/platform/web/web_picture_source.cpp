@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/bounded_file.h"
 #include "platform/sdl/asset_path.h"
-#include "platform/web/asset_file.h"
 #include "platform/web/web_picture.h"
 
 namespace platform {
@@ -17,13 +17,14 @@ engine::PicturePtr WebPictureSource::picture(const std::string& file) {
         return found->second;
     }
     engine::PicturePtr picture;
-    const auto bytes = readWholeFile(assetPath(assetsDir_, file));
-    std::string error = "no such file";
-    if (bytes) {
-        picture = decodePicture(file, *bytes, error);
+    const BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxPictureFileBytes);
+    std::string error = read.problem;
+    if (read.ok()) {
+        picture = decodePicture(file, reinterpret_cast<const unsigned char*>(read.bytes.data()),
+                                read.bytes.size(), error);
     }
     if (!picture) {
-        engine::log("picture \"%s\" cannot be loaded: %s", file.c_str(), error.c_str());
+        engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), error.c_str());
     }
     byFile_.emplace(file, picture);
     return picture;
@@ -36,9 +37,9 @@ engine::PicturePtr WebPictureSource::pictureFromMemory(const std::string& key,
         return found->second;
     }
     std::string error;
-    engine::PicturePtr picture = decodePicture(key, bytes, error);
+    engine::PicturePtr picture = decodePicture(key, bytes.data(), bytes.size(), error);
     if (!picture) {
-        engine::log("picture \"%s\" cannot be decoded: %s", key.c_str(), error.c_str());
+        engine::warn("picture \"%s\" cannot be decoded: %s", key.c_str(), error.c_str());
     }
     byKey_.emplace(key, picture);
     return picture;

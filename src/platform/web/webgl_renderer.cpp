@@ -53,7 +53,7 @@ GLuint compile(GLenum type, const char* source) {
     if (ok != GL_TRUE) {
         char text[512] = {};
         glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        engine::log("shader cannot be built: %s", text);
+        engine::warn("shader cannot be built: %s", text);
         glDeleteShader(shader);
         return 0;
     }
@@ -80,7 +80,7 @@ GLuint link() {
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        engine::log("shader program cannot be linked");
+        engine::warn("shader program cannot be linked");
         glDeleteProgram(program);
         return 0;
     }

@@ -1,0 +1,197 @@
+// What the browser tests share: the served page, Debian's chromium driven by playwright-core,
+// the game seen through the page's test hook, and design-space taps.
+import { spawn, spawnSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const root = fileURLToPath(new URL('../..', import.meta.url));
+export const site = process.env.LASERTAP_WEB_SITE ?? path.join(root, 'build-web/site');
+export const desktopGame = process.env.LASERTAP_GAME ?? path.join(root, 'build/laser-tap');
+export const outputDir = process.env.LASERTAP_WEB_OUTPUT ?? path.join(root, 'build-web/test-output');
+
+/// The page's size in CSS pixels (at device pixel ratio 1 also the game's frame).
+export const width = 576;
+export const height = 1024;
+
+/// The chromium to drive: LASERTAP_CHROMIUM, else the first chromium on PATH.
+function findChromium() {
+  if (process.env.LASERTAP_CHROMIUM) return process.env.LASERTAP_CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (tools/install-deps.sh installs it) and LASERTAP_CHROMIUM unset');
+}
+
+/// Serves the built page on 127.0.0.1 at a free port.
+export async function serve() {
+  readFileSync(path.join(site, 'laser-tap.wasm'));  // a clear failure when the build is missing
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+    '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const found = /port (\d+)/.exec(seen);
+      if (found) resolve(Number(found[1]));
+    });
+    server.on('exit', (code) => reject(new Error(`the page server stopped (${code})`)));
+  });
+  return { url: `http://127.0.0.1:${port}/`, close: () => server.kill() };
+}
+
+export async function launchBrowser() {
+  const isRoot = process.getuid?.() === 0;
+  return chromium.launch({
+    executablePath: findChromium(),
+    // Chromium's sandbox cannot start as root; as any other user it stays on.
+    chromiumSandbox: !isRoot,
+    args: [
+      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync',
+      // WebGL2 on the CPU, as no GPU is assumed.
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    ],
+  });
+}
+
+/// A fresh browser profile (its own localStorage) with a phone-like touch screen.
+export function newContext(browser) {
+  return browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
+}
+
+/// Opens the game with the test hook; `query` adds to the address (e.g. 'level=1'). Collects the
+/// game's event lines (console) in `page.lines`.
+export async function openGame(context, url, query = '') {
+  const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(message.text()));
+  page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
+  await page.goto(`${url}index.html?test${query ? '&' + query : ''}`);
+  await waitForGame(page);
+  return page;
+}
+
+export async function waitForGame(page) {
+  await page.waitForFunction(() => window.laserTap?.ready() && laserTap.state() !== null,
+    null, { timeout: 30000 });
+}
+
+export const state = (page) => page.evaluate(() => laserTap.state());
+export const audio = (page) => page.evaluate(() => laserTap.audio());
+export const node = (snapshot, name) => snapshot.nodes.find((n) => n.name === name);
+
+/// Waits until `scene` runs with no fade (and `until`, a function of the state, holds).
+export async function waitForScene(page, scene, until = 'true') {
+  await page.waitForFunction(([scene, until]) => {
+    const s = laserTap.state();
+    return s.scene === scene && !s.transition && new Function('s', `return ${until}`)(s);
+  }, [scene, until], { timeout: 20000 });
+  return state(page);
+}
+
+/// Waits until node `name` has stood still for `frames` frames (its glide or drop is over) and
+/// returns it.
+export async function waitForStill(page, name, frames = 10) {
+  const handle = await page.waitForFunction(([name, frames]) => {
+    const s = laserTap.state();
+    const found = s.nodes.find((n) => n.name === name);
+    if (!found || s.transition) return false;
+    const seen = (window.stillSeen ??= {});
+    const key = `${name}@${found.x},${found.y}`;
+    if (seen.key !== key) Object.assign(seen, { key, since: s.frame });
+    return s.frame - seen.since >= frames ? found : false;
+  }, [name, frames], { timeout: 20000, polling: 'raf' });
+  return handle.jsonValue();
+}
+
+/// The home screen once its buttons have glided in.
+export async function waitForHome(page) {
+  await waitForScene(page, 'HelloWorld');
+  await waitForStill(page, 'soundButton');
+  await waitForStill(page, 'playButton');
+}
+
+/// Page pixels of a design point (x scales by width / 768, y is flipped).
+export const at = (x, y) => [x * width / 768, height - y];
+
+export async function tap(page, x, y) {
+  const [px, py] = at(x, y);
+  await page.touchscreen.tap(px, py);
+}
+
+/// Waits for the first unhit box whose centre is within `lead` design units above the laser
+/// line (boxes fall), then taps: the tap lands while the box overlaps the line.
+export async function shootNextBox(page, lead = 12) {
+  await page.waitForFunction((lead) => {
+    const s = laserTap.state();
+    return s.fields.boxHit.some((hit, i) => {
+      const box = s.nodes.find((n) => n.name === `boxes[${i + 1}]`);
+      return !hit && box.y <= 512 + lead && box.y > 512 - 20;
+    });
+  }, lead, { timeout: 20000, polling: 'raf' });
+  await tap(page, 384, 300);
+}
+
+/// The desktop build's frame after `script`, drawn by its headless runner at the page's size.
+export function desktopScreenshot(script) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'laser-tap-web-'));
+  try {
+    const file = path.join(dir, 'frame.png');
+    const run = spawnSync(desktopGame, ['--headless', '--window', `${width}x${height}`,
+      '--data-dir', dir, '--script', '-'], { input: `${script}\nscreenshot ${file}\n` });
+    if (run.status !== 0) throw new Error(`${desktopGame} failed: ${run.stderr}`);
+    return readFileSync(file);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/// How two PNGs of one size differ, measured by the browser's own decoder: the mean absolute
+/// difference per channel (0-255) and the share of 16 x 16 blocks whose mean difference is
+/// above `blockLimit`.
+export async function compareImages(page, a, b, blockLimit) {
+  return page.evaluate(async ([a, b, blockLimit]) => {
+    const pixels = async (base64) => {
+      const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [first, second] = [await pixels(a), await pixels(b)];
+    if (first.width !== second.width || first.height !== second.height) {
+      return { sizes: [[first.width, first.height], [second.width, second.height]] };
+    }
+    const size = 16;
+    const blocks = new Map();
+    let total = 0;
+    for (let y = 0; y < first.height; ++y) {
+      for (let x = 0; x < first.width; ++x) {
+        const i = (y * first.width + x) * 4;
+        let d = 0;
+        for (let c = 0; c < 3; ++c) d += Math.abs(first.data[i + c] - second.data[i + c]);
+        total += d;
+        const key = `${Math.floor(x / size)},${Math.floor(y / size)}`;
+        blocks.set(key, (blocks.get(key) ?? 0) + d);
+      }
+    }
+    const perBlock = size * size * 3;
+    const over = [...blocks.values()].filter((sum) => sum / perBlock > blockLimit).length;
+    return {
+      sizes: [[first.width, first.height]],
+      meanDifference: total / (first.width * first.height * 3),
+      blocksOver: over / blocks.size,
+    };
+  }, [a.toString('base64'), b.toString('base64'), blockLimit]);
+}
+
+export function save(name, bytes) {
+  writeFileSync(path.join(outputDir, name), bytes);
+}

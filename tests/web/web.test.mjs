@@ -1,0 +1,232 @@
+// The web build in Debian's chromium: drawing, touches, sound, the back key, the page's
+// visibility and localStorage, against the page served on 127.0.0.1. Frame times of the home
+// screen and level 18 are measured too and written to build-web/test-output/performance.json.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  audio, compareImages, desktopScreenshot, launchBrowser, newContext, node, openGame,
+  outputDir, save, serve, shootNextBox, state, tap, waitForGame, waitForHome, waitForScene,
+  waitForStill,
+} from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  mkdirSync(outputDir, { recursive: true });
+  server = await serve();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+/// Runs `body` with a fresh profile; the page's own errors fail the case.
+async function withGame(query, body) {
+  const context = await newContext(browser);
+  try {
+    const page = await openGame(context, server.url, query);
+    await body(page);
+    assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
+  } finally {
+    await context.close();
+  }
+}
+
+// Desktop and web draw the same scene with different rasterisers (texture filtering, rounding)
+// and the title's particles are random: a mean difference of at most 8 of 255 per channel, and
+// at most 2% of the 16 x 16 blocks off by more than 40, catch a missing or misplaced picture, a
+// wrong blend or a wrong scale (a missing play button alone moves about 4% of the blocks).
+const kMeanLimit = 4;
+const kBlockLimit = 40;
+const kBlocksOverLimit = 0.015;
+
+describe('the web build in chromium', () => {
+  test('the home screen renders as the desktop build draws it at the same size', async () => {
+    await withGame('', async (page) => {
+      // The same game time as the desktop frame: the title's swing and the particles have run.
+      await page.waitForFunction(() => laserTap.state().frame >= 72);
+      const web = await page.screenshot();
+      save('web-home-576.png', web);
+      const desktop = desktopScreenshot('wait 1.2');
+      save('desktop-home-576.png', desktop);
+
+      const same = await compareImages(page, web, desktop, kBlockLimit);
+      console.log(`home screen against the desktop: mean difference ${same.meanDifference?.toFixed(2)}, ` +
+        `${((same.blocksOver ?? 1) * 100).toFixed(2)}% of blocks over ${kBlockLimit}`);
+      assert.deepEqual(same.sizes, [[576, 1024]]);
+      assert.ok(same.meanDifference <= kMeanLimit, `mean difference ${same.meanDifference}`);
+      assert.ok(same.blocksOver <= kBlocksOverLimit, `blocks over ${same.blocksOver}`);
+
+      // The comparison itself tells a wrong frame: the level select against the home screen.
+      const other = desktopScreenshot('wait 0.6\ntap 288 824\nwait 0.7');
+      const differs = await compareImages(page, web, other, kBlockLimit);
+      console.log(`home against the level select: mean ${differs.meanDifference.toFixed(2)}, ` +
+        `${(differs.blocksOver * 100).toFixed(2)}% of blocks over`);
+      assert.ok(differs.blocksOver > kBlocksOverLimit * 4, `blocks over ${differs.blocksOver}`);
+    });
+  });
+
+  test('a touch and a mouse click each arrive once', async () => {
+    await withGame('', async (page) => {
+      await waitForHome(page);
+      const touchEnds = () => page.lines.filter((line) => line.startsWith('log: x==>')).length;
+      await tap(page, 384, 500);
+      await page.waitForTimeout(300);
+      assert.equal(touchEnds(), 1);
+      await page.mouse.click(288, 524);
+      await page.waitForTimeout(300);
+      assert.equal(touchEnds(), 2);
+      assert.ok(page.lines.includes('log: x==>288.000000,y==>500.000000'), page.lines.join('\n'));
+    });
+  });
+
+  test('a tap on the sound switch turns music off and on; the music goes on where it stopped', async () => {
+    await withGame('', async (page) => {
+      await waitForHome(page);
+      assert.equal((await audio(page)).music, 'playing');
+      await tap(page, 70, 70);
+      let s = await waitForScene(page, 'HelloWorld', 's.globals.MUSIC === 0');
+      assert.equal(node(s, 'soundButton').picture, 'sound_off.png');
+      const off = await audio(page);
+      // The first touch has unlocked the page's audio.
+      assert.equal(off.context, 'running');
+      assert.equal(off.music, 'paused');
+      assert.equal(off.musicSounding, false);
+      assert.ok(off.musicPosition > 0, `paused at ${off.musicPosition}`);
+
+      await page.waitForTimeout(500);
+      assert.equal((await audio(page)).musicPosition, off.musicPosition);
+      await tap(page, 70, 70);
+      s = await waitForScene(page, 'HelloWorld', 's.globals.MUSIC === 1');
+      assert.equal(node(s, 'soundButton').picture, 'sound_on.png');
+      const on = await audio(page);
+      assert.equal(on.music, 'playing');
+      assert.equal(on.musicSounding, true);
+      assert.ok(on.musicPosition >= off.musicPosition && on.musicPosition < off.musicPosition + 1,
+        `resumed at ${on.musicPosition} after pausing at ${off.musicPosition}`);
+    });
+  });
+
+  test('level 1 chosen from the level select starts, and a shot box makes the counter read 1', async () => {
+    await withGame('', async (page) => {
+      await waitForHome(page);
+      await tap(page, 384, 200);
+      await waitForScene(page, 'Level_Screen');
+      await waitForStill(page, 'levelButtons[1]');
+      await tap(page, 175, 755);
+      await waitForScene(page, 'Level_1');
+      await tap(page, 384, 512);
+      await waitForScene(page, 'Level_1', 's.fields.isStarted');
+      await shootNextBox(page);
+      const s = await waitForScene(page, 'Level_1', 's.fields.hitCount === 1');
+      assert.equal(node(s, 'hitCountLabel').text, '1');
+      assert.equal(node(s, 'boxTotalLabel').text, '5');
+      assert.ok(page.lines.includes('audio: playEffect Tap_Sound.mp3 loop=0 pitch=1 pan=0 gain=1'));
+    });
+  });
+
+  test('a won level opens the next one, and it is still open after the page is reloaded', async () => {
+    await withGame('level=1', async (page) => {
+      await waitForScene(page, 'Level_1');
+      await tap(page, 384, 512);
+      for (let hits = 1; hits <= 5; ++hits) {
+        await shootNextBox(page);
+        await waitForScene(page, 'Level_1', `s.fields.hitCount === ${hits}`);
+      }
+      const next = await waitForStill(page, 'popupNextButton');
+      await tap(page, next.x, next.y);
+      await waitForScene(page, 'Level_1', 's.globals.IMG_CHANGE === 2');
+      assert.equal(await page.evaluate(() => localStorage.getItem('Unlock_02')), '1002');
+
+      await page.goto(page.url().replace(/&level=1$/, ''));
+      await waitForGame(page);
+      await waitForHome(page);
+      await tap(page, 384, 200);
+      const select = await waitForScene(page, 'Level_Screen');
+      assert.equal(select.fields.unlockValues['2'], 1002);
+      assert.equal(select.fields.unlockValues['3'], 0);
+      assert.equal(node(select, 'levelButtons[2]').opacity, 255);
+      assert.ok(node(select, 'levelButtons[3]').opacity < 255);
+    });
+  });
+
+  for (const key of ['Escape', 'Backspace']) {
+    test(`${key} on the level select returns home`, async () => {
+      await withGame('', async (page) => {
+        await waitForHome(page);
+        await tap(page, 384, 200);
+        await waitForScene(page, 'Level_Screen');
+        await page.keyboard.press(key);
+        await waitForScene(page, 'HelloWorld');
+      });
+    });
+  }
+
+  test('hiding the page pauses the music and showing it again resumes it', async () => {
+    await withGame('', async (page) => {
+      await waitForHome(page);
+      await tap(page, 384, 500);
+      await page.waitForFunction(() => laserTap.audio().musicPosition > 0.2);
+      // Headless chromium has no window to hide: the page is told it is hidden as a browser
+      // tells it, through document.hidden and a visibilitychange event.
+      const setHidden = (hidden) => page.evaluate((hidden) => {
+        if (hidden) {
+          Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        } else {
+          delete document.hidden;
+          delete document.visibilityState;
+        }
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+
+      await setHidden(true);
+      const hidden = await audio(page);
+      assert.equal(hidden.music, 'paused');
+      assert.equal(hidden.musicSounding, false);
+      const frame = (await state(page)).frame;
+      await page.waitForTimeout(300);
+      assert.equal((await state(page)).frame, frame, 'the game stood still while hidden');
+      assert.ok(page.lines.includes('audio: pauseBackgroundMusic'));
+
+      await setHidden(false);
+      const shown = await audio(page);
+      assert.equal(shown.music, 'playing');
+      assert.equal(shown.musicSounding, true);
+      await page.waitForFunction((frame) => laserTap.state().frame > frame, frame);
+    });
+  });
+
+  test('frame times of the home screen and level 18 in play', async () => {
+    const measure = async (page) => {
+      await page.evaluate(() => laserTap.frameStats());
+      await page.waitForTimeout(3000);
+      return page.evaluate(() => laserTap.frameStats());
+    };
+    const results = {};
+    await withGame('', async (page) => {
+      await page.waitForTimeout(1000);
+      results.home = await measure(page);
+    });
+    await withGame('level=18', async (page) => {
+      await waitForScene(page, 'Level_2');
+      await tap(page, 384, 512);
+      await page.waitForTimeout(2000);
+      results.level18 = await measure(page);
+      save('web-level-18-576.png', await page.screenshot());
+    });
+    for (const [screen, stats] of Object.entries(results)) {
+      assert.ok(stats.frames > 30, `${screen}: only ${stats.frames} frames in 3 s`);
+      console.log(`${screen}: ${stats.frames} frames, work ${stats.workMeanMs.toFixed(2)} ms mean ` +
+        `(p95 ${stats.workP95Ms.toFixed(2)}), interval ${stats.intervalMeanMs.toFixed(2)} ms mean ` +
+        `(p95 ${stats.intervalP95Ms.toFixed(2)})`);
+    }
+    writeFileSync(path.join(outputDir, 'performance.json'), JSON.stringify(results, null, 2));
+  });
+});
