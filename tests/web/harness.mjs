@@ -195,3 +195,31 @@ export async function compareImages(page, a, b, blockLimit) {
 export function save(name, bytes) {
   writeFileSync(path.join(outputDir, name), bytes);
 }
+
+/// A bare page of the same size clearing a WebGL2 canvas on every animation frame, timed as the
+/// game times its frames: the floor the game's frame times are read against.
+export async function openFloor(context) {
+  const page = await context.newPage();
+  await page.setContent(`<canvas id="c" width="${width}" height="${height}"></canvas><script>
+    const gl = document.getElementById('c').getContext('webgl2');
+    let work = [], interval = [], last = performance.now();
+    const mean = (v) => v.reduce((a, b) => a + b, 0) / Math.max(1, v.length);
+    const p95 = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) * 0.95)] ?? 0;
+    window.frameStats = () => {
+      const out = { frames: work.length, workMeanMs: mean(work), workP95Ms: p95(work),
+                    intervalMeanMs: mean(interval), intervalP95Ms: p95(interval) };
+      work = []; interval = [];
+      return out;
+    };
+    (function frame() {
+      const now = performance.now();
+      interval.push(now - last);
+      last = now;
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      work.push(performance.now() - now);
+      requestAnimationFrame(frame);
+    })();
+  </script>`);
+  return page;
+}

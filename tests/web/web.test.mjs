@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  audio, compareImages, desktopScreenshot, launchBrowser, newContext, node, openGame,
+  audio, compareImages, desktopScreenshot, launchBrowser, newContext, node, openFloor, openGame,
   outputDir, save, serve, shootNextBox, state, tap, waitForGame, waitForHome, waitForScene,
   waitForStill,
 } from './harness.mjs';
@@ -39,9 +39,10 @@ async function withGame(query, body) {
 }
 
 // Desktop and web draw the same scene with different rasterisers (texture filtering, rounding)
-// and the title's particles are random: a mean difference of at most 8 of 255 per channel, and
-// at most 2% of the 16 x 16 blocks off by more than 40, catch a missing or misplaced picture, a
-// wrong blend or a wrong scale (a missing play button alone moves about 4% of the blocks).
+// and the title's particles are random: a mean difference of at most 4 of 255 per channel, and
+// at most 1.5% of the 16 x 16 blocks off by more than 40 (measured here: about 1 and under
+// 0.5%), catch a missing or misplaced picture, a wrong blend or a wrong scale (a missing play
+// button alone covers about 4% of the blocks; drawing without premultiplying moved 9%).
 const kMeanLimit = 4;
 const kBlockLimit = 40;
 const kBlocksOverLimit = 0.015;
@@ -203,29 +204,49 @@ describe('the web build in chromium', () => {
     });
   });
 
-  test('frame times of the home screen and level 18 in play', async () => {
-    const measure = async (page) => {
-      await page.evaluate(() => laserTap.frameStats());
-      await page.waitForTimeout(3000);
-      return page.evaluate(() => laserTap.frameStats());
+  test('frame times of the home screen and level 18 in play, beside a bare WebGL2 page', async () => {
+    // Each screen is measured between two runs of the floor page, in one browser.
+    const measure = async (read) => {
+      await read();
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      return read();
     };
-    const results = {};
+    const floor = async () => {
+      const context = await newContext(browser);
+      try {
+        const page = await openFloor(context);
+        return await measure(() => page.evaluate(() => frameStats()));
+      } finally {
+        await context.close();
+      }
+    };
+    const results = { floorBefore: await floor() };
     await withGame('', async (page) => {
-      await page.waitForTimeout(1000);
-      results.home = await measure(page);
+      await waitForHome(page);
+      results.home = await measure(() => page.evaluate(() => laserTap.frameStats()));
     });
+    results.floorBetween = await floor();
     await withGame('level=18', async (page) => {
       await waitForScene(page, 'Level_2');
       await tap(page, 384, 512);
       await page.waitForTimeout(2000);
-      results.level18 = await measure(page);
+      results.level18 = await measure(() => page.evaluate(() => laserTap.frameStats()));
       save('web-level-18-576.png', await page.screenshot());
     });
+    results.floorAfter = await floor();
     for (const [screen, stats] of Object.entries(results)) {
-      assert.ok(stats.frames > 30, `${screen}: only ${stats.frames} frames in 3 s`);
+      // The loop runs: frames keep coming (a stalled or crashed loop shows none).
+      assert.ok(stats.frames > 20, `${screen}: only ${stats.frames} frames in 2 s`);
       console.log(`${screen}: ${stats.frames} frames, work ${stats.workMeanMs.toFixed(2)} ms mean ` +
         `(p95 ${stats.workP95Ms.toFixed(2)}), interval ${stats.intervalMeanMs.toFixed(2)} ms mean ` +
         `(p95 ${stats.intervalP95Ms.toFixed(2)})`);
+    }
+    const floorMean = (key) =>
+      (results.floorBefore[key] + results.floorBetween[key] + results.floorAfter[key]) / 3;
+    for (const screen of ['home', 'level18']) {
+      const ratio = (key) => (results[screen][key] / floorMean(key)).toFixed(2);
+      console.log(`${screen}: frame interval ${ratio('intervalMeanMs')} x the floor's, ` +
+        `work per frame ${ratio('workMeanMs')} x the floor's`);
     }
     writeFileSync(path.join(outputDir, 'performance.json'), JSON.stringify(results, null, 2));
   });
