@@ -73,6 +73,49 @@ describe('the web build in chromium', () => {
     });
   });
 
+  test('on a phone-sized screen the canvas fills it at the device pixel ratio, and taps land', async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 },
+      deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    try {
+      const page = await openGame(context, server.url);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return { width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight],
+                 loading: getComputedStyle(document.getElementById('loading')).display };
+      });
+      assert.deepEqual(canvas, { width: 1170, height: 2532, css: [390, 844], loading: 'none' });
+      // Fixed height: 1024 design units high, the width following the screen's shape.
+      const s = await waitForScene(page, 'HelloWorld');
+      assert.deepEqual(s.visibleSize, [Math.ceil(1170 / (2532 / 1024)), 1024]);
+      await waitForStill(page, 'soundButton');
+      const box = node(await state(page), 'soundButton').bbox;
+      const [x, y] = [(box[0] + box[2]) / 2, (box[1] + box[3]) / 2];
+      await page.touchscreen.tap(x * 390 / s.visibleSize[0], 844 - y * 844 / 1024);
+      await waitForScene(page, 'HelloWorld', 's.globals.MUSIC === 0');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('once loaded, the page opens again offline', async () => {
+    const context = await newContext(browser);
+    try {
+      const page = await openGame(context, server.url);
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const kept = await caches.open('laser-tap');
+        while ((await kept.keys()).length < 7) await new Promise((r) => setTimeout(r, 100));
+      });
+      await context.setOffline(true);
+      await page.reload();
+      await waitForGame(page);
+      await waitForHome(page);
+      assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a touch and a mouse click each arrive once', async () => {
     await withGame('', async (page) => {
       await waitForHome(page);
