@@ -7,11 +7,12 @@ namespace app {
 
 namespace {
 
-/// The shortest decimal that reads back as `value`, never with an exponent (script numbers are
-/// plain decimals).
+/// A plain decimal (script numbers have no exponent) that reads back as `value`: the shortest
+/// one for the value as a double, since the runner reads a double and narrows it to a float.
 std::string decimal(float value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    char text[512];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
 

@@ -85,6 +85,29 @@ TEST(SessionRecorderTest, InputsAndTheFramesBetweenThemReadBackExactly) {
     EXPECT_EQ(recorder.frames(), 4);
 }
 
+TEST(SessionRecorderTest, FingerPositionsReadBackAsTheSameFloats) {
+    // A finger is a fraction of the window times the frame size: floats of every kind.
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(dir.file("rec.txt"), error)) << error;
+    std::vector<engine::Vec2> points;
+    for (int i = 0; i < 20000; ++i) {
+        const float fraction = static_cast<float>(i) / 19999.0f;
+        points.push_back({fraction * 576.0f, (1.0f - fraction) * 1366.0f * 1.0001f});
+    }
+    recorder.touchBegan(0, points.front());
+    for (const auto& at : points) {
+        recorder.touchMoved(0, at);
+    }
+    const auto script = parsed(fileLines(dir.file("rec.txt")));
+    ASSERT_EQ(script.size(), points.size() + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(script[i + 1].point.x, points[i].x) << i;
+        ASSERT_EQ(script[i + 1].point.y, points[i].y) << i;
+    }
+}
+
 TEST(SessionRecorderTest, ASecondTouchWhileOneIsDownBecomesANote) {
     app_test::TempDir dir;
     app::SessionRecorder recorder;
