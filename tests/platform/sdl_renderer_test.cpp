@@ -283,6 +283,25 @@ TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
     expectColor(pixel(61, 41), {240, 240, 128, 255});
 }
 
+TEST_F(SdlRendererTest, ATurningPictureMakesNoTexturesEvenWhenItsTurnPassesZero) {
+    // Quarter-turned, then upright (as a wobbling title is for a frame), then turned again: the
+    // software renderer resamples all three and keeps no texture for it.
+    auto picture = gradientPicture();
+    constexpr float L = 10, T = 10, R = L + kSide, B = T + kSide;
+    const engine::Quad quarter{{{L, T}, {L, B}, {R, B}, {R, T}}, {}};
+    const engine::Quad upright = uprightQuad(L, T, R, B);
+    for (const engine::Quad& quad : {quarter, upright, quarter}) {
+        clear(kBlack);
+        renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+    }
+    EXPECT_EQ(renderer_->cachedTextures(), 0u);
+    // Turned a quarter clockwise: the picture's bottom-left pixel lands top-left.
+    const auto* source = static_cast<const Uint32*>(picture->surface()->pixels);
+    const Uint32 bottomLeft = source[(kSide - 1) * kSide];
+    expectColor(pixel(int(L), int(T)),
+                {Uint8(bottomLeft >> 16), Uint8(bottomLeft >> 8), Uint8(bottomLeft), 255});
+}
+
 TEST(SizedTexturesTest, StaysWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);

@@ -110,12 +110,16 @@ void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* 
     }
     vertices_.clear();
     for (std::size_t q = 0; q < count; ++q) {
-        if (isUpright(quads[q])) {
-            drawTriangles(*sdlPicture, blend);
-            copy(*sdlPicture, quads[q], blend);
-        } else if (turned_) {
+        const bool upright = isUpright(quads[q]);
+        if (turned_ && (!upright || textures_.isTurned(*sdlPicture))) {
+            if (!upright) {
+                textures_.markTurned(*sdlPicture);
+            }
             turned_->draw(*sdlPicture, quads[q], vertexColor(quads[q].color, blend),
                           sdlBlend(blend));
+        } else if (upright) {
+            drawTriangles(*sdlPicture, blend);
+            copy(*sdlPicture, quads[q], blend);
         } else {
             addTriangles(quads[q], blend);
         }

@@ -46,11 +46,24 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
     return findOrInsert(picture, own);
 }
 
+void SizedTextures::markTurned(const SdlPicture& picture) {
+    auto [it, first] = sizings_.try_emplace(picture.id());
+    if (first) {
+        it->second.owner = picture.weak_from_this();
+    }
+    it->second.turned = true;
+}
+
+bool SizedTextures::isTurned(const SdlPicture& picture) const {
+    auto found = sizings_.find(picture.id());
+    return found != sizings_.end() && found->second.turned;
+}
+
 bool SizedTextures::settledAt(const SdlPicture& picture, int width, int height) {
     auto [it, first] = sizings_.try_emplace(picture.id());
     Sizing& sizing = it->second;
     if (first) {
-        sizing = {picture.weak_from_this(), width, height, kSettleDraws};
+        sizing = {picture.weak_from_this(), width, height, kSettleDraws, false};
     } else if (sizing.width == width && sizing.height == height) {
         sizing.sameDraws = std::min(sizing.sameDraws + 1, kSettleDraws);
     } else {

@@ -33,6 +33,11 @@ class SizedTextures {
     SDL_Texture* find(const SdlPicture& picture, int width, int height, bool& exact,
                       bool& temporary);
 
+    /// Notes that the picture is drawn turned: its upright draws then take the same path (no
+    /// texture made for a moment when its turn passes 0).
+    void markTurned(const SdlPicture& picture);
+    bool isTurned(const SdlPicture& picture) const;
+
     std::size_t size() const { return entries_.size(); }
     std::size_t bytes() const { return bytes_; }
 
@@ -54,6 +59,7 @@ class SizedTextures {
         std::weak_ptr<const SdlPicture> owner;
         int width = 0, height = 0;
         int sameDraws = 0;
+        bool turned = false;
     };
     struct Entry {
         std::weak_ptr<const SdlPicture> owner;

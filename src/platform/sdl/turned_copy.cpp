@@ -34,8 +34,9 @@ TurnedCopy::Scratch* TurnedCopy::reserve(int kind, int width, int height) {
     if (scratch.texture != nullptr && width <= scratch.width && height <= scratch.height) {
         return &scratch;
     }
-    const int newWidth = std::max(scratch.width, roundUp(width));
-    const int newHeight = std::max(scratch.height, roundUp(height));
+    // A quarter more than asked: a picture that breathes as it turns grows a little more.
+    const int newWidth = std::max(scratch.width, roundUp(width + width / 4));
+    const int newHeight = std::max(scratch.height, roundUp(height + height / 4));
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, newWidth, newHeight);
     if (texture == nullptr) {
@@ -70,10 +71,15 @@ bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_C
         return true;
     }
     const int width = right - left, height = bottom - top;
+    // Room for the quad at any turn, so a turning picture never makes its scratch grow.
+    const int reach = static_cast<int>(std::ceil(std::hypot(maxX - minX, maxY - minY)));
     const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
     const int kind =
         (static_cast<int>(blend) & 3) << 2 | (tinted ? 2 : 0) | (color.a != 255 ? 1 : 0);
-    Scratch* scratch = reserve(kind % kKinds, width, height);
+    const int side = std::min(reach, std::max(frameWidth, frameHeight));
+    Scratch* scratch = reserve(kind % kKinds, std::max(width, side), std::max(height, side));
+    // Its translucent (or opaque) twin too: fading pictures use both from their first frame.
+    reserve((kind ^ 1) % kKinds, std::max(width, side), std::max(height, side));
     if (scratch == nullptr) {
         return false;
     }
