@@ -25,9 +25,10 @@ int runHeadless(const Options& options, const RunPaths& paths) {
     }
 
     // A recording of a window session says where it started: its window, its level, its progress.
+    // Only a script file is read ahead: standard input may be fed line by line after the launch.
     std::vector<std::string> head;
     std::optional<RecordingStart> recorded;
-    if (scripted) {
+    if (scripted && options.script != "-") {
         head = readRecordingHead(script.stream());
         recorded = parseRecordingStart(head, error);
         if (!error.empty() ||

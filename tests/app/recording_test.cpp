@@ -420,3 +420,25 @@ TEST(RecordingTest, AReplayStartsWithTheRecordedWindowLevelAndProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordingTest, StandardInputIsNotReadAheadOfTheLaunch) {
+    // A harness may wait for the launch before it writes a line; the header is read only from
+    // script files.
+    TempDir dir;
+    app_test::ChildProcess game;
+    ASSERT_TRUE(
+        game.start({LASERTAP_EXE, "--headless", "--script", "-", "--data-dir", dir.file("data")},
+                   {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}));
+    EXPECT_TRUE(
+        game.waitForOutput("audio: playBackgroundMusic BGM.mp3 loop=1\n", std::chrono::seconds(20)))
+        << game.err();
+    game.writeInput(std::string(app::kRecordingMark) + "\n# window 768x1024\ndump\n");
+    EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << game.err();
+    const auto states = app_test::GameRun::of({0, game.out(), game.err()}).states;
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["visibleSize"], nlohmann::json::parse("[576, 1024]"));
+}
+
+}  // namespace
