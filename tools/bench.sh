@@ -47,7 +47,7 @@ How to read it:
   play-through and drops the previous screen's once the next is in.
 - **frames**: one update (by 0 s, so the moment stands still; every action and timer still runs)
   and a software-rendered draw of the whole frame into an offscreen surface, against the floor's
-  draw of the same frame; medians of 7 interleaved rounds of about 0.15 s each.
+  draw of the same frame; medians of 11 interleaved rounds of about 0.15 s each.
 - **allocations**: every malloc, calloc, realloc to a new block and aligned allocation of the
   process (the game's, the C++ library's, SDL's) over 600 frames of real 1/60 s updates, once the
   screen has come in; a level in play counts its box releases.

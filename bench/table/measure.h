@@ -7,7 +7,7 @@
 
 namespace bench {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
