@@ -28,9 +28,8 @@ if [[ -z ${EM_CACHE:-} && ! -w /usr/share/emscripten/cache ]]; then
     export EM_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/laser-tap/emscripten
 fi
 sources=$(tools/web/fetch-sources.sh)
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLASERTAP_WEB_SOURCES="$sources" \
-    >/dev/null
-cmake --build build-web -j"$(nproc)"
+cmake --preset web -DLASERTAP_WEB_SOURCES="$sources" >/dev/null
+cmake --build --preset web -j"$(nproc)"
 
 [[ $serve -eq 1 ]] || exit 0
 shown=$host
