@@ -200,6 +200,35 @@ describe('the web build in chromium', () => {
     });
   });
 
+  test('a damaged progress entry reads as locked with one log line, and the others still count', async () => {
+    const context = await newContext(browser);
+    try {
+      await context.addInitScript(() => {
+        if (sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('Unlock_02', 'garbage');
+        localStorage.setItem('Unlock_03', '1003');
+        localStorage.setItem('Unlock_04', '1004.5');
+      });
+      const page = await openGame(context, server.url);
+      await waitForHome(page);
+      await tap(page, 384, 200);
+      const select = await waitForScene(page, 'Level_Screen');
+      assert.deepEqual([2, 3, 4].map((n) => select.fields.unlockValues[n]), [0, 1003, 0]);
+      assert.equal(node(select, 'levelButtons[3]').opacity, 255);
+      assert.ok(node(select, 'levelButtons[2]').opacity < 255);
+      const damaged = page.lines.filter((line) => line.includes('not an integer'));
+      assert.deepEqual(damaged, [
+        'log: setting "Unlock_02" holds "garbage", not an integer; read as 0',
+        'log: setting "Unlock_04" holds "1004.5", not an integer; read as 0',
+      ]);
+      // Nothing was lost: the entries stay as they were until the game writes them.
+      assert.equal(await page.evaluate(() => localStorage.getItem('Unlock_02')), 'garbage');
+    } finally {
+      await context.close();
+    }
+  });
+
   for (const key of ['Escape', 'Backspace']) {
     test(`${key} on the level select returns home`, async () => {
       await withGame('', async (page) => {
