@@ -22,11 +22,8 @@ done
 tools/install-deps.sh
 # Debian's emscripten finds its JavaScript packages here.
 export NODE_PATH=/usr/share/nodejs
-# Emscripten keeps the system libraries it builds in a cache; use a private one when the
-# shared one cannot be written.
-if [[ -z ${EM_CACHE:-} && ! -w /usr/share/emscripten/cache ]]; then
-    export EM_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/laser-tap/emscripten
-fi
+# Debian's emscripten ships its system libraries prebuilt in a frozen, read-only cache, so any
+# user builds with it as it is.
 sources=$(tools/web/fetch-sources.sh)
 cmake --preset web -DLASERTAP_WEB_SOURCES="$sources" >/dev/null
 cmake --build --preset web -j"$(nproc)"
