@@ -142,6 +142,7 @@ describe('the web build in chromium', () => {
       assert.equal(off.context, 'running');
       assert.equal(off.music, 'paused');
       assert.equal(off.musicSounding, false);
+      assert.equal(off.effectsPaused, true);
       assert.ok(off.musicPosition > 0, `paused at ${off.musicPosition}`);
 
       await page.waitForTimeout(500);
@@ -152,6 +153,7 @@ describe('the web build in chromium', () => {
       const on = await audio(page);
       assert.equal(on.music, 'playing');
       assert.equal(on.musicSounding, true);
+      assert.equal(on.effectsPaused, false);
       assert.ok(on.musicPosition >= off.musicPosition && on.musicPosition < off.musicPosition + 1,
         `resumed at ${on.musicPosition} after pausing at ${off.musicPosition}`);
     });
@@ -172,6 +174,8 @@ describe('the web build in chromium', () => {
       assert.equal(node(s, 'hitCountLabel').text, '1');
       assert.equal(node(s, 'boxTotalLabel').text, '5');
       assert.ok(page.lines.includes('audio: playEffect Tap_Sound.mp3 loop=0 pitch=1 pan=0 gain=1'));
+      // Decoded and sounding through Web Audio: three clicks and the hit.
+      await page.waitForFunction(() => laserTap.audio().effectsStarted === 4);
     });
   });
 
@@ -263,6 +267,7 @@ describe('the web build in chromium', () => {
       const hidden = await audio(page);
       assert.equal(hidden.music, 'paused');
       assert.equal(hidden.musicSounding, false);
+      assert.equal(hidden.effectsPaused, true);
       const frame = (await state(page)).frame;
       await page.waitForTimeout(300);
       assert.equal((await state(page)).frame, frame, 'the game stood still while hidden');

@@ -8,6 +8,7 @@ Module['webAudio'] = (function () {
   var effects = {};  // id -> {buffer, loop, rate, pan, gain, offset, source, startedAt, paused}
   var effectsPaused = false;
   var nextEffect = 1;
+  var effectsStarted = 0;  // effects that began to sound, for the test hook
 
   function audioContext() {
     if (!context) {
@@ -90,6 +91,7 @@ Module['webAudio'] = (function () {
 
   function startEffect(id) {
     var effect = effects[id];
+    if (effect.offset === 0) ++effectsStarted;
     var source = start(effect, effect.output || (effect.output = effectOutput(effect)));
     source.onended = function () { delete effects[id]; };
   }
@@ -154,6 +156,7 @@ Module['webAudio'] = (function () {
         musicSounding: !!(music && music.source),
         musicPosition: music && music.buffer ? (music.source ? position(music) : music.offset) : 0,
         effectsPaused: effectsPaused,
+        effectsStarted: effectsStarted,
         effectsSounding: Object.keys(effects).filter(function (id) {
           return !!effects[id].source;
         }).length,
