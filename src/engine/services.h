@@ -37,6 +37,14 @@ class PictureSource {
     /// Decodes an encoded image (PNG, TIFF...) held in memory; cached under `key`. Null on failure.
     virtual PicturePtr pictureFromMemory(const std::string& key,
                                          const std::vector<unsigned char>& bytes) = 0;
+    /// Starts decoding `file` away from the game thread, for a scene built later: while the
+    /// returned handle is held, picture(file) takes the decoded picture instead of decoding it
+    /// then. Logs nothing: a failure is still reported by picture(file), as always. Null when
+    /// the source cannot decode ahead.
+    virtual std::shared_ptr<const void> decodeAhead(const std::string& file) {
+        (void)file;
+        return nullptr;
+    }
 };
 
 /// An opened TrueType font at one size.

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "shell/globals.h"
 #include "shell/screen_nodes.h"
+#include "shell/screens.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ bool LevelScene::init() {
     scaleX = visibleSize.width / kDesignWidth;
     scaleY = visibleSize.height / kDesignHeight;
 
-    background = screen::addSprite(*this, "L1_bg.png", "background", designScale().at(kCentre),
-                                   designScale(), 0);
+    background = screen::addSprite(*this, screens::kLevelBackground, "background",
+                                   designScale().at(kCentre), designScale(), 0);
     tapToPlay = screen::addSprite(*this, "tap_to_play.png", "tapToPlay", designScale().at(kCentre),
                                   designScale(), kLineZ);
     idleLine = screen::addSprite(*this, "Line.png", "idleLine", designScale().at(kCentre),

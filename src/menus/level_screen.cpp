@@ -56,6 +56,9 @@ bool Level_Screen::init() {
 
     listenForTouches();
 
+    if (engine::PictureSource* pictures = engine::Director::instance().services().pictures) {
+        levelBackgroundAhead_ = pictures->decodeAhead(screens::kLevelBackground);
+    }
     background =
         screen::addSprite(*this, "main_bg.png", "background", scale.at(384, 512), scale, 0);
     homeButton = screen::addSprite(*this, "home.png", "homeButton", scale.at(70, 880), scale, 0);

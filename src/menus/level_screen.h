@@ -74,4 +74,8 @@ class Level_Screen : public engine::Layer {
     void squash(engine::Sprite* button) const;
     /// IMG_CHANGE = level, click, and the level's scene.
     void openLevel(int level);
+
+    /// The level background, decoded ahead while this screen is shown, so that the tap opening
+    /// a level does not decode it.
+    std::shared_ptr<const void> levelBackgroundAhead_;
 };

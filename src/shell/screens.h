@@ -9,6 +9,9 @@
 
 namespace screens {
 
+/// The background every level shows.
+inline constexpr char kLevelBackground[] = "L1_bg.png";
+
 /// The home screen.
 std::unique_ptr<engine::Scene> home();
 /// The level select screen, on its first page.

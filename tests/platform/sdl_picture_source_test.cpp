@@ -104,6 +104,43 @@ TEST(SdlPictureSource, BadFileGivesNullAndOneLogLine) {
     }
 }
 
+TEST(SdlPictureSource, APictureDecodedAheadIsTakenAndKeptWhileItsHandleIsHeld) {
+    TempDir dir;
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 4, 4, {255, 0, 0, 255}));
+    platform::SdlPictureSource source(dir.str());
+    std::shared_ptr<const void> ahead = source.decodeAhead("bg.png");
+    ASSERT_NE(ahead, nullptr);
+    std::weak_ptr<const engine::Picture> taken = source.picture("bg.png");
+    ASSERT_FALSE(taken.expired());
+    EXPECT_EQ(taken.lock()->width, 4);
+    // Replacing the file shows whether a later request decoded it again.
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 8, 8, {0, 255, 0, 255}));
+    EXPECT_EQ(source.picture("bg.png"), taken.lock());
+
+    ahead.reset();
+    EXPECT_TRUE(taken.expired());
+    auto again = source.picture("bg.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, 8);
+}
+
+TEST(SdlPictureSource, DecodingAheadReportsNothingAndLeavesTheFailureToTheRequest) {
+    TempDir dir;
+    dir.writeBytes("corrupt.png", {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3});
+    platform::SdlPictureSource source(dir.str());
+    for (const char* file : {"missing.png", "corrupt.png"}) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        const auto ahead = source.decodeAhead(file);
+        EXPECT_EQ(source.picture(file), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind(std::string("picture \"") + file + "\" cannot be loaded: ", 0),
+                  0u)
+            << log.lines[0];
+        EXPECT_EQ(source.decodeAhead(file), nullptr);
+    }
+}
+
 TEST(SdlPictureSource, PictureFromMemoryDecodesAndCachesUnderItsKey) {
     TempDir dir;
     ASSERT_TRUE(sdl_test::writePng(dir.file("embedded.png"), 6, 2, {0, 0, 255, 128}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,10 +24,15 @@ class SdlPictureSource : public engine::PictureSource {
     engine::PicturePtr picture(const std::string& file) override;
     engine::PicturePtr pictureFromMemory(const std::string& key,
                                          const std::vector<unsigned char>& bytes) override;
+    /// Decodes assetsDir/file on a thread of its own; the handle holds the result.
+    std::shared_ptr<const void> decodeAhead(const std::string& file) override;
 
   private:
     /// Checks the declared size, then decodes; null after one log line ("cannot be `failed`").
     engine::PicturePtr decode(const std::string& name, std::string_view bytes, const char* failed);
+    /// The picture decoded ahead for `file` while its handle is held (waiting for it if it is
+    /// not done yet); null when there is none or it failed.
+    engine::PicturePtr takeDecodedAhead(const std::string& file);
 
     struct Entry {
         std::weak_ptr<const engine::Picture> picture;
@@ -38,6 +44,9 @@ class SdlPictureSource : public engine::PictureSource {
     std::string assetsDir_;
     std::unordered_map<std::string, Entry> byFile_;
     std::unordered_map<std::string, Entry> byKey_;
+    /// Decodings ahead, by file; the handles own them.
+    std::unordered_map<std::string, std::weak_ptr<const std::shared_future<engine::PicturePtr>>>
+        ahead_;
 };
 
 }  // namespace platform
