@@ -2,8 +2,10 @@
 
 #include "gameplay/level_scene.h"
 
+#include <cmath>
 #include <string>
 
+#include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "shell/globals.h"
@@ -73,6 +75,7 @@ bool LevelScene::init() {
     }
     hitCount = 0;
     boxTotal = total;
+    prepareReleases();
 
     levelCaption = addLabel("Level  ", "levelCaption", {95, 45});
     levelNumberLabel = addLabel("0", "levelNumberLabel", {200, 45});
@@ -88,6 +91,28 @@ bool LevelScene::init() {
 
     engine::log("Level is... : %d", IMG_CHANGE);
     return true;
+}
+
+void LevelScene::prepareReleases() {
+    if (boxTotal == 0 || releaseInterval <= 0) {
+        return;
+    }
+    // A box is released again every boxTotal releases; its earlier move may still be running.
+    const int movesPerBox = static_cast<int>(
+        std::ceil(fallDuration / (static_cast<float>(boxTotal) * releaseInterval)));
+    for (int move = 0; move < movesPerBox; ++move) {
+        for (int k = 1; k <= boxTotal; ++k) {
+            if (boxes[k]) {
+                boxes[k]->runAction(engine::MoveTo::create(fallDuration, boxes[k]->position()));
+            }
+        }
+    }
+    // Freed moves are kept for the next ones; the boxes stay parked.
+    for (int k = 1; k <= boxTotal; ++k) {
+        if (boxes[k]) {
+            boxes[k]->stopAllActions();
+        }
+    }
 }
 
 std::vector<engine::Field> LevelScene::fields() const {

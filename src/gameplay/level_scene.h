@@ -110,6 +110,9 @@ class LevelScene : public engine::Layer {
     /// Hides and counts the first box in the hit zone, or plays the miss and ends the level.
     void judgeShot();
     bool allBoxesHit() const;
+    /// Makes and frees as many box moves as can run at once in play, and the room for them on
+    /// each box, so that releasing a box allocates nothing.
+    void prepareReleases();
     /// Builds an end-of-level popup: background, title and buttons dropping in, the menu, and
     /// pauses the layer's own listeners.
     void openPopup(const char* title, float titleTargetY, std::span<const PopupButton> buttons);

@@ -3,40 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
+#include "support/allocation_count.h"
 #include "support/fake_services.h"
-
-// Counts every scalar allocation of the test binary, so a test can show that a frame allocates
-// nothing.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// Not inlined, so the compiler does not pair a malloc it sees with a delete it does not.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* memory = std::malloc(size ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -396,15 +367,15 @@ TEST(ParticleSystemTest, FramesAllocateNothingBeyondThePoolMadeAtConstruction) {
     config->speed = 80;
     config->angleVariance = 180;
     RecordingRenderer renderer;
-    const long before = allocationCount.load();
+    const long before = testing_support::allocationCount();
     ParticleSystem system(config);
-    const long pool = allocationCount.load();
+    const long pool = testing_support::allocationCount();
     for (int i = 0; i < 600; ++i) {
         system.update(kFrame);
         drawInParentSpace(system, renderer);
     }
     EXPECT_GT(pool, before);
-    EXPECT_EQ(allocationCount.load(), pool);
+    EXPECT_EQ(testing_support::allocationCount(), pool);
     EXPECT_GT(renderer.calls, 0);
 }
 

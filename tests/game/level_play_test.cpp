@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "game/level_fixture.h"
+#include "gameplay/level_table.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -95,6 +99,52 @@ TEST_F(LevelPlay, ReleaseTicksVisitBoxesCyclicallyAndSkipAHitBox) {
     // The hit box stays hidden where its move ended.
     EXPECT_FALSE(level->boxes[2]->isVisible());
     EXPECT_FLOAT_EQ(level->boxes[2]->position().y, -200);
+}
+
+/// One picture per file, kept, as the game's picture source hands out the same picture while a
+/// scene holds it.
+class KeptPictures : public testing_support::FakePictures {
+  public:
+    engine::PicturePtr picture(const std::string& file) override {
+        engine::PicturePtr& kept = byFile_[file];
+        if (!kept) {
+            kept = FakePictures::picture(file);
+        }
+        return kept;
+    }
+
+  private:
+    std::map<std::string, engine::PicturePtr> byFile_;
+};
+
+TEST_F(LevelPlay, ReleasesAllocateNothingOnceTheLevelIsBuilt) {
+    KeptPictures pictures;
+    engine::Services kept = services.services();
+    kept.pictures = &pictures;
+    engine::Director::instance().setServices(kept);
+    // Level 1 released every 0.5 s: a 2.5 s cycle of its 5 boxes against a 5 s fall, so two moves
+    // run on each box at once.
+    LevelRow overlapping = *findRow(kLevelTable, 1);
+    overlapping.releaseInterval = 0.5f;
+    const struct {
+        const char* name;
+        int level;
+        std::span<const LevelRow> table;
+    } cases[] = {
+        {"level 18, 20 boxes", 18, kLevelTable},
+        {"moves outlasting the cycle", 1, {&overlapping, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelScene* level = start(c.level, c.table);
+        ASSERT_NE(level, nullptr);
+        tapCentre();
+        runFrames(1);
+        const long before = testing_support::allocationCount();
+        runUntil(20);
+        EXPECT_EQ(testing_support::allocationCount(), before);
+        EXPECT_EQ(level->hitCount, 0);
+    }
 }
 
 TEST_F(LevelPlay, AHitHidesAndCountsTheBoxAndTheShotLastsATenthOfASecond) {
