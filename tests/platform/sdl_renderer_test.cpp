@@ -302,6 +302,37 @@ TEST_F(SdlRendererTest, ATurningPictureMakesNoTexturesEvenWhenItsTurnPassesZero)
                 {Uint8(bottomLeft >> 16), Uint8(bottomLeft >> 8), Uint8(bottomLeft), 255});
 }
 
+TEST_F(SdlRendererTest, EachNewKindOfTurnedDrawingLeavesTheRestOfTheFrameAsItWas) {
+    // Every kind (blending, tint, translucency) gets its scratch texture at its first draw,
+    // copied once its way there; nothing of that shows outside the quad.
+    struct Kind {
+        engine::BlendMode blend;
+        engine::Color4B color;
+    };
+    const Kind kinds[] = {
+        {engine::BlendMode::Alpha, {255, 255, 255, 255}},
+        {engine::BlendMode::Alpha, {255, 128, 64, 255}},
+        {engine::BlendMode::Alpha, {255, 255, 255, 128}},
+        {engine::BlendMode::Additive, {255, 255, 255, 255}},
+        {engine::BlendMode::Additive, {128, 255, 255, 100}},
+        {engine::BlendMode::PremultipliedAlpha, {100, 100, 100, 100}},
+    };
+    auto picture = solidPicture({200, 200, 200, 255});
+    constexpr float L = 30, T = 30, R = L + 8, B = T + 8;
+    const engine::Quad quarter{{{L, T}, {L, B}, {R, B}, {R, T}}, {}};
+    constexpr SDL_Color kFrameColor{40, 80, 120, 255};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind.blend));
+        engine::Quad quad = quarter;
+        quad.color = kind.color;
+        clear(kFrameColor);
+        renderer_->drawQuads(*picture, &quad, 1, kind.blend);
+        expectColor(pixel(0, 0), kFrameColor);
+        expectColor(pixel(int(L) - 1, int(T)), kFrameColor);
+        EXPECT_NE(pixel(int(L) + 4, int(T) + 4).b, kFrameColor.b);
+    }
+}
+
 TEST(SizedTexturesTest, StaysWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);

@@ -143,6 +143,13 @@ void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
         return;
     }
     const SDL_Color color = vertexColor(quad.color, blend);
+    if (!exact && turned_) {
+        // Scaled copies are resampled as turned ones are: SDL re-maps a texture, allocating, the
+        // first time it is copied scaled and whenever it switches between scaled and 1:1 copies,
+        // and the turned pictures' scratch textures are only ever copied 1:1.
+        turned_->draw(picture, quad, color, sdlBlend(blend));
+        return;
+    }
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     SDL_BlendMode mode = sdlBlend(blend);

@@ -47,7 +47,30 @@ TurnedCopy::Scratch* TurnedCopy::reserve(int kind, int width, int height) {
         SDL_DestroyTexture(scratch.texture);
     }
     scratch = {texture, newWidth, newHeight};
+    warmUp(kind, texture);
     return &scratch;
+}
+
+void TurnedCopy::warmUp(int kind, SDL_Texture* texture) {
+    // A clear pixel copied with the kind's blending and modulation, which leaves the frame as it
+    // was: SDL maps the texture for this kind of copy now, not at the kind's first real draw.
+    const auto blend = static_cast<SDL_BlendMode>(kind >> 2);
+    if (blend == SDL_BLENDMODE_NONE) {
+        return;  // The clear pixel would be copied as it is.
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect pixel{0, 0, 1, 1};
+    if (SDL_LockTexture(texture, &pixel, &pixels, &pitch) != 0) {
+        return;
+    }
+    *static_cast<Uint32*>(pixels) = 0;
+    SDL_UnlockTexture(texture);
+    const Uint8 tint = (kind & 2) != 0 ? 254 : 255;
+    SDL_SetTextureColorMod(texture, tint, tint, tint);
+    SDL_SetTextureAlphaMod(texture, (kind & 1) != 0 ? 254 : 255);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_RenderCopy(renderer_, texture, &pixel, &pixel);
 }
 
 bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_Color color,

@@ -13,7 +13,8 @@ class SdlPicture;
 /// box, which is then copied 1:1 with the quad's colour and blending. Cheaper than SDL's
 /// triangle and rotation paths, which make temporary surfaces on every draw. One scratch texture
 /// per kind of drawing (blend mode, tinted or not, translucent or not): SDL remaps a texture,
-/// allocating, whenever its kind changes. Each is made once and only ever grows.
+/// allocating, whenever its kind changes, so each is copied once its way when it is made. Each
+/// is made once and only ever grows.
 class TurnedCopy {
   public:
     /// `renderer` must outlive this object.
@@ -36,6 +37,8 @@ class TurnedCopy {
     /// The scratch texture of this kind of drawing, at least `width` x `height`; null when it
     /// cannot be made.
     Scratch* reserve(int kind, int width, int height);
+    /// Copies one clear pixel of a new scratch texture the way its kind draws.
+    void warmUp(int kind, SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     Scratch scratch_[kKinds];
