@@ -56,6 +56,14 @@ How to read it:
   interleaved runs.
 - **memory**: peak resident set (GNU time) of \`laser-tap --headless --autoplay\` (all 35 levels)
   and of the floor's play-through; medians of 5 interleaved runs.
+- **level scene**: building level 18's scene (pictures already decoded), and the longest frame
+  from the tap on level 1's button on the level select (shown for half a second of real time
+  first, as a player sees it; down and up in the same frame, the worst case) to the end of the
+  fade.
+- **engine update**: \`Director::update\` alone, 600 calls of 1/60 s, medians of 11 rounds. On the
+  home screen it is almost all the title's 70 particles: 8,100 instructions an update (callgrind),
+  against 8,000 for the engine before the drawing work began, which reads 1.1 us on this
+  machine too: the figure is the particles' cost, not a slowdown.
 - The targets are ratios to the floor, or absolute where there is no floor. A figure that misses
   its target says fail.
 SECTION
