@@ -168,18 +168,23 @@ void ParticleSystem::emit(Vec2 point) {
 
 void ParticleSystem::advance(Particle& p, float dt) const {
     if (config_->mode == ParticleConfig::Mode::Gravity) {
-        const Vec2 offset{p.position.x - p.origin.x, p.position.y - p.origin.y};
-        const float distance = std::hypot(offset.x, offset.y);
-        Vec2 radial;
-        if (distance > 0) {
-            radial = {offset.x / distance, offset.y / distance};
+        Vec2 acceleration = config_->gravity;
+        // Most emitters have no radial or tangential pull; skipping the distance then gives
+        // the same result for a fraction of the cost.
+        if (p.radialAcceleration != 0 || p.tangentialAcceleration != 0) {
+            const Vec2 offset{p.position.x - p.origin.x, p.position.y - p.origin.y};
+            const float distance = std::hypot(offset.x, offset.y);
+            Vec2 radial;
+            if (distance > 0) {
+                radial = {offset.x / distance, offset.y / distance};
+            }
+            // Tangential acceleration turns counter-clockwise around the origin when positive.
+            const Vec2 tangential{-radial.y, radial.x};
+            acceleration = {radial.x * p.radialAcceleration +
+                                tangential.x * p.tangentialAcceleration + config_->gravity.x,
+                            radial.y * p.radialAcceleration +
+                                tangential.y * p.tangentialAcceleration + config_->gravity.y};
         }
-        // Tangential acceleration turns counter-clockwise around the origin when positive.
-        const Vec2 tangential{-radial.y, radial.x};
-        const Vec2 acceleration{radial.x * p.radialAcceleration +
-                                    tangential.x * p.tangentialAcceleration + config_->gravity.x,
-                                radial.y * p.radialAcceleration +
-                                    tangential.y * p.tangentialAcceleration + config_->gravity.y};
         p.velocity.x += acceleration.x * dt;
         p.velocity.y += acceleration.y * dt;
         p.position.x += p.velocity.x * dt;
