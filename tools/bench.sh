@@ -61,9 +61,8 @@ How to read it:
   first, as a player sees it; down and up in the same frame, the worst case) to the end of the
   fade.
 - **engine update**: \`Director::update\` alone, 600 calls of 1/60 s, medians of 11 rounds. On the
-  home screen it is almost all the title's 70 particles: 8,100 instructions an update (callgrind),
-  against 8,000 for the engine before the drawing work began, which reads 1.1 us on this
-  machine too: the figure is the particles' cost, not a slowdown.
+  home screen it is almost all the title's 70 particles; they have no radial or tangential pull,
+  so their step skips the distance to their origin (about half the update's cost before).
 - The targets are ratios to the floor, or absolute where there is no floor. A figure that misses
   its target says fail.
 SECTION

@@ -64,7 +64,11 @@ std::optional<double> parseDecimal(std::string_view text) {
 }
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    // Appended piece by piece: GCC 12's -Wrestrict misfires on "'" + std::string at -O3.
+    std::string out(1, '\'');
+    out += word;
+    out += '\'';
+    return out;
 }
 
 /// The words after the first, joined by single spaces.
