@@ -34,9 +34,11 @@ foreach(header stb/stb_image.h stb/stb_truetype.h nlohmann/json.hpp)
 endforeach()
 file(CREATE_LINK /usr/include/stb ${WEB_HEADERS}/stb SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${WEB_HEADERS}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${WEB_HEADERS})
 
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
-    src/platform/web/*.cpp src/platform/particles/*.cpp src/platform/host/*.cpp
+    src/platform/web/*.cpp src/platform/particles/*.cpp
     src/platform/files/bounded_file.cpp)
 add_library(lasertap_web_platform STATIC ${WEB_PLATFORM_SOURCES})
 target_include_directories(lasertap_web_platform SYSTEM PUBLIC ${WEB_HEADERS})
@@ -44,13 +46,11 @@ target_link_libraries(lasertap_web_platform PUBLIC lasertap_engine web_tinyxml2 
 # EM_ASM's $0, $1 are emscripten's own syntax for the JavaScript's arguments.
 target_compile_options(lasertap_web_platform PRIVATE -Wno-dollar-in-identifier-extension)
 
-# The host: the page's loop and input, and the desktop's tracing, dump, options and launch.
+# The host: the page's loop and input (src/app/web) on what every host shares (src/app/host).
+add_subdirectory(src/app/host)
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
-add_executable(laser-tap ${WEB_APP_SOURCES}
-    src/app/event_lines.cpp src/app/event_log.cpp src/app/float_text.cpp src/app/hosted_game.cpp
-    src/app/options.cpp src/app/scene_probe.cpp src/app/state_dump.cpp src/app/traced_audio.cpp
-    src/app/traced_store.cpp)
-target_link_libraries(laser-tap PRIVATE lasertap_game lasertap_web_platform)
+add_executable(laser-tap ${WEB_APP_SOURCES})
+target_link_libraries(laser-tap PRIVATE lasertap_host lasertap_web_platform)
 # The folder that is served: the page and the program, nothing of the build.
 set_target_properties(laser-tap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/page)

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/event_lines.h"
-#include "app/game_session.h"
+#include "app/host/event_lines.h"
+#include "app/host/sdl/game_session.h"
 #include "engine/director.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "shell/globals.h"

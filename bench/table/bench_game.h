@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/event_lines.h"
-#include "app/game_session.h"
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
+#include "app/host/event_lines.h"
+#include "app/host/sdl/game_session.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace bench {

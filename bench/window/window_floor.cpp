@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/event_lines.h"
-#include "app/frame_pacer.h"
-#include "app/window_loop.h"
+#include "app/desktop/frame_pacer.h"
+#include "app/desktop/window_loop.h"
+#include "app/host/event_lines.h"
 #include "engine/director.h"
 #include "floor/floor_frame.h"
 #include "table/bench_game.h"

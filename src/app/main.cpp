@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_host.h"
-#include "app/options.h"
-#include "app/run_paths.h"
-#include "app/window_host.h"
+#include "app/desktop/window_host.h"
+#include "app/headless/headless_host.h"
+#include "app/host/options.h"
+#include "app/host/sdl/run_paths.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,6 +1,6 @@
 // The window's frame pacing on a fake clock and a fake display.
 
-#include "app/frame_pacer.h"
+#include "app/desktop/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/event_lines.h"
-#include "app/game_session.h"
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
+#include "app/host/event_lines.h"
+#include "app/host/sdl/game_session.h"
 #include "app_test_support.h"
 #include "engine/director.h"
 #include "plain_geometry_renderer.h"

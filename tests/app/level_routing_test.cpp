@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/game_session.h"
-#include "app/options.h"
+#include "app/host/options.h"
+#include "app/host/sdl/game_session.h"
 #include "app_test_support.h"
 #include "engine/director.h"
 #include "gameplay/level_scene.h"

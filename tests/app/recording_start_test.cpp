@@ -1,6 +1,6 @@
 // The header of a recording: written, read back, and the progress a replay starts from.
 
-#include "app/recording_start.h"
+#include "app/host/sdl/recording_start.h"
 
 #include <gtest/gtest.h>
 

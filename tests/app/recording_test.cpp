@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/recording_start.h"
-#include "app/run_paths.h"
-#include "app/scene_probe.h"
-#include "app/window_host.h"
+#include "app/desktop/window_host.h"
+#include "app/host/options.h"
+#include "app/host/scene_probe.h"
+#include "app/host/sdl/recording_start.h"
+#include "app/host/sdl/run_paths.h"
 #include "app_test_support.h"
 #include "engine/director.h"
 #include "engine/label.h"

@@ -1,4 +1,4 @@
-#include "app/renderer_choice.h"
+#include "app/desktop/renderer_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/script_line.h"
+#include "app/host/sdl/script_line.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The recorder writes what the window handed the game as script lines that read back exactly.
 
-#include "app/session_recorder.h"
+#include "app/desktop/session_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/script_line.h"
+#include "app/host/sdl/script_line.h"
 #include "app_test_support.h"
 #include "engine/events.h"
 

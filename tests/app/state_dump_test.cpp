@@ -1,4 +1,4 @@
-#include "app/state_dump.h"
+#include "app/host/state_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/event_lines.h"
-#include "app/traced_audio.h"
+#include "app/host/event_lines.h"
+#include "app/host/traced_audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/menu.h"

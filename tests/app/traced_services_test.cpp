@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/event_lines.h"
-#include "app/traced_audio.h"
-#include "app/traced_store.h"
+#include "app/host/event_lines.h"
+#include "app/host/traced_audio.h"
+#include "app/host/traced_store.h"
 #include "support/fake_services.h"
 
 namespace {

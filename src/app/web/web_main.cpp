@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/event_lines.h"
-#include "app/options.h"
-#include "app/state_dump.h"
+#include "app/host/event_lines.h"
+#include "app/host/options.h"
+#include "app/host/state_dump.h"
 #include "app/web/frame_stats.h"
 #include "app/web/web_input.h"
 #include "app/web/web_session.h"

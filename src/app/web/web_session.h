@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/event_lines.h"
-#include "app/hosted_game.h"
-#include "app/traced_audio.h"
+#include "app/host/event_lines.h"
+#include "app/host/hosted_game.h"
+#include "app/host/traced_audio.h"
 #include "engine/geometry.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/web/local_storage_store.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
 #include "platform/sdl/alsa_messages.h"
-#include "platform/sdl/asset_path.h"
 
 namespace platform {
 

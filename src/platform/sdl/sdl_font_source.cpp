@@ -3,8 +3,8 @@
 #include <SDL_ttf.h>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
-#include "platform/sdl/asset_path.h"
 #include "platform/sdl/sdl_picture.h"
 
 namespace platform {

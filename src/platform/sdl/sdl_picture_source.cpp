@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
 #include "platform/files/picture_header.h"
-#include "platform/sdl/asset_path.h"
 #include "platform/sdl/sdl_picture.h"
 
 namespace platform {

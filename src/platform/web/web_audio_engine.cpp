@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/sdl/asset_path.h"
+#include "platform/files/asset_path.h"
 
 namespace platform {
 

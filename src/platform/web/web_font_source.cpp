@@ -10,8 +10,8 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
-#include "platform/sdl/asset_path.h"
 #include "platform/web/web_picture.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
-#include "platform/sdl/asset_path.h"
 #include "platform/web/web_picture.h"
 
 namespace platform {

@@ -1,0 +1,103 @@
+#include "app/desktop/frame_pacer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+/// Most game time one displayed frame may catch up on.
+constexpr double kMaxCatchUpSeconds = 0.1;
+/// Frame times this close to the step count as exactly one step, so jitter never makes a frame
+/// show no update or two.
+constexpr double kSnapShare = 0.125;
+/// Presents measured before the display's pacing is judged.
+constexpr int kProbeIntervals = 20;
+/// Presents that come faster than this share of the step are not held by the display: a driver
+/// that ignores vsync, or a slow one that merely takes most of a frame to present.
+constexpr double kPacedShare = 0.97;
+/// The coarse sleep stops this short of the deadline; short waits cover the rest.
+constexpr double kSleepMargin = 0.001;
+constexpr double kShortWait = 0.0001;
+
+}  // namespace
+
+double SystemFrameClock::now() {
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SystemFrameClock::sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+FramePacer::FramePacer(FrameClock& clock, double step, bool vsync)
+    : clock_(clock), step_(step), pacedByDisplay_(vsync) {}
+
+int FramePacer::beginFrame() {
+    const double now = clock_.now();
+    if (!started_) {
+        started_ = true;
+        lastBegin_ = now;
+        lag_ = 0;
+        return 1;
+    }
+    lag_ = std::min(lag_ + (now - lastBegin_), kMaxCatchUpSeconds);
+    lastBegin_ = now;
+    if (std::abs(lag_ - step_) < step_ * kSnapShare) {
+        lag_ = step_;
+    }
+    const int updates = static_cast<int>(lag_ / step_);
+    lag_ -= updates * step_;
+    return updates;
+}
+
+void FramePacer::endFrame() {
+    const double now = clock_.now();
+    const bool measured = presented_;
+    const double interval = now - lastPresent_;
+    presented_ = true;
+    lastPresent_ = now;
+    if (pacedByDisplay_) {
+        if (measured) {
+            ++intervals_;
+            meanInterval_ += (interval - meanInterval_) / std::min(intervals_, kProbeIntervals);
+            if (intervals_ >= kProbeIntervals && meanInterval_ < step_ * kPacedShare) {
+                pacedByDisplay_ = false;
+                deadline_ = now + step_;
+                waitUntil(deadline_);
+            }
+        }
+        return;
+    }
+    if (!measured || now > deadline_ + step_) {
+        // The first frame, or one late by more than a frame: count from here, no burst.
+        deadline_ = now + step_;
+    } else {
+        deadline_ += step_;
+    }
+    waitUntil(deadline_);
+}
+
+void FramePacer::restart() {
+    started_ = false;
+    presented_ = false;
+}
+
+void FramePacer::waitUntil(double deadline) {
+    double left = deadline - clock_.now();
+    if (left > kSleepMargin) {
+        clock_.sleep(left - kSleepMargin);
+        left = deadline - clock_.now();
+    }
+    while (left > 0) {
+        clock_.sleep(std::min(left, kShortWait));
+        left = deadline - clock_.now();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/desktop/window_input.h"
+#include "app/host/sdl/recording_start.h"
+
+namespace app {
+
+/// Writes a window session as a headless play script, line by line as it happens: the frames run
+/// between inputs ("frames N"), every touch of the window's first touch in frame pixels ("down",
+/// "move", "up"; the headless surface of the window's launch size has the same pixels), keys on
+/// release ("key NAME", "key back"), "background" and "foreground", and "dump" where the player
+/// asked for the state. The header (`RecordingStart`) comes first. A second touch while one is
+/// down cannot be written in a one-touch script: it becomes a comment saying so. The file stops
+/// growing at `kMaxBytes` with a comment; what it holds up to there still replays.
+class SessionRecorder : public InputObserver {
+  public:
+    static constexpr std::size_t kMaxBytes = 4 << 20;
+
+    /// `printState(frames)` prints the state line of a dump after `frames` frames.
+    void printStateWith(std::function<void(std::int64_t)> printState) {
+        printState_ = std::move(printState);
+    }
+
+    /// Starts the recording in `file`, emptied first. False, with the reason in `error`, when it
+    /// cannot be written; the recorder then still counts frames and serves dumps.
+    bool open(const std::filesystem::path& file, std::string& error);
+    void start(const RecordingStart& start);
+    /// One game update ran.
+    void frameRan();
+    /// Frames run since launch.
+    std::int64_t frames() const { return frames_; }
+    /// Writes the frames still pending and a closing comment.
+    void finish(std::string_view why);
+
+    void touchBegan(int id, engine::Vec2 at) override;
+    void touchMoved(int id, engine::Vec2 at) override;
+    void touchEnded(int id, engine::Vec2 at) override;
+    void keyReleased(SDL_Keycode key, bool back) override;
+    void background() override;
+    void foreground() override;
+    void stateRequested() override;
+
+  private:
+    /// Writes the pending frames, then `line`.
+    void write(const std::string& line);
+    void comment(const std::string& text);
+    void point(const char* word, int id, engine::Vec2 at);
+
+    std::function<void(std::int64_t)> printState_;
+    std::ofstream file_;
+    std::size_t written_ = 0;
+    bool full_ = false;
+    std::int64_t frames_ = 0;
+    std::int64_t pending_ = 0;
+    /// The touch the script follows; -1 while none is down.
+    int touch_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,243 @@
+#include "app/desktop/window_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/desktop/opengl_probe.h"
+#include "app/desktop/renderer_choice.h"
+#include "app/desktop/session_recorder.h"
+#include "app/desktop/trace_target.h"
+#include "app/desktop/window_autoplay.h"
+#include "app/desktop/window_fit.h"
+#include "app/desktop/window_loop.h"
+#include "app/host/event_lines.h"
+#include "app/host/sdl/game_session.h"
+#include "app/host/state_dump.h"
+#include "platform/sdl/sdl_audio_engine.h"
+#include "shell/globals.h"
+
+namespace app {
+
+namespace {
+
+/// Updates a second of the window's fixed step, as a replay's --fps.
+constexpr int kRecordedFps = 60;
+
+int noDisplay() {
+    std::fprintf(stderr,
+                 "laser-tap: no display available (%s); to play without a window use "
+                 "--headless --script FILE\n",
+                 SDL_GetError());
+    return 1;
+}
+
+/// The size asked for on the command line, if any.
+std::optional<PixelSize> requestedSize(const Options& options) {
+    if (options.windowWidth <= 0) {
+        return std::nullopt;
+    }
+    return PixelSize{options.windowWidth, options.windowHeight};
+}
+
+/// The display's usable area (without panels), less the window's frame once the window manager
+/// has framed it.
+std::optional<PixelSize> usableArea(SDL_Window* window) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return std::nullopt;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window != nullptr && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        usable.w -= left + right;
+        usable.h -= top + bottom;
+    }
+    return PixelSize{usable.w, usable.h};
+}
+
+/// Opens the window at the size that fits the usable area, fitting it again once its frame is
+/// known, and says so in one line when a requested size had to shrink.
+SDL_Window* openWindow(const Options& options, PixelSize& size) {
+    const std::optional<PixelSize> requested = requestedSize(options);
+    std::optional<PixelSize> area = usableArea(nullptr);
+    WindowFit fit{requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight})};
+    PixelSize fittedTo;
+    if (area) {
+        fit = fitWindow(*area, requested);
+        fittedTo = *area;
+    }
+    SDL_Window* window = SDL_CreateWindow("laser-tap", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, fit.size.width, fit.size.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    area = usableArea(window);
+    if (area) {
+        const WindowFit framed = fitWindow(*area, requested);
+        if (framed.size != fit.size) {
+            fit = framed;
+            fittedTo = *area;
+            SDL_SetWindowSize(window, fit.size.width, fit.size.height);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (fit.shrunk) {
+        std::fprintf(stderr,
+                     "laser-tap: a %dx%d window does not fit the %dx%d display; it opens at "
+                     "%dx%d\n",
+                     requested->width, requested->height, fittedTo.width, fittedTo.height,
+                     fit.size.width, fit.size.height);
+    }
+    size = fit.size;
+    return window;
+}
+
+/// The kind asked for or chosen from the OpenGL driver. The software renderer draws straight
+/// into the window's own framebuffer, not through OpenGL.
+RendererKind pickRenderer(RendererRequest request) {
+    const RendererKind kind = chooseRenderer(
+        request, request == RendererRequest::Auto ? probeOpenGlRenderer() : std::nullopt);
+    if (kind == RendererKind::Software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    return kind;
+}
+
+/// The renderer of that kind; `vsync` tells whether presents were asked to wait for the display.
+/// A GPU renderer that cannot be made falls back to the software one.
+SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind, bool& vsync) {
+    vsync = false;
+    if (kind == RendererKind::Gpu) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(
+                window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+            vsync = true;
+            return r;
+        }
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+            return r;
+        }
+        std::fprintf(stderr, "laser-tap: no GPU renderer (%s); drawing in software\n",
+                     SDL_GetError());
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+/// SDL's video subsystem while it lives.
+class SdlVideo {
+  public:
+    SdlVideo() : initialised_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~SdlVideo() {
+        if (initialised_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        // Also lets go of what SDL's helpers (the desktop bus among them) still hold.
+        SDL_Quit();
+    }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+
+    /// A display to open a window on. SDL falls back to drivers that draw nowhere when no window
+    /// system answers; those count only when SDL_VIDEODRIVER asks for them by name.
+    bool hasDisplay() const {
+        if (!initialised_) {
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool drawsNowhere = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                        SDL_strcmp(driver, "dummy") == 0);
+        if (drawsNowhere && (asked == nullptr || SDL_strcasestr(asked, driver) == nullptr)) {
+            SDL_SetError("no window system answered; only SDL's %s video driver is left", driver);
+            return false;
+        }
+        return SDL_GetNumVideoDisplays() > 0;
+    }
+
+  private:
+    bool initialised_;
+};
+
+}  // namespace
+
+int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& hooks) {
+    std::string error;
+    TraceTarget trace(options.trace, error);
+    if (!trace.ok()) {
+        std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+        return 2;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SdlVideo video;
+    if (!video.hasDisplay()) {
+        return noDisplay();
+    }
+    // The recording is made even without --record, so a player who met a bug can hand it over.
+    SessionRecorder recorder;
+    const bool asked = !options.record.empty();
+    if (!recorder.open(
+            asked ? std::filesystem::path(options.record) : paths.dataDir / kLastSessionFile,
+            error)) {
+        std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+        if (asked) {
+            return 2;
+        }
+    }
+    const RendererKind kind = pickRenderer(options.renderer);
+    PixelSize size;
+    SDL_Window* window = openWindow(options, size);
+    if (window == nullptr) {
+        return noDisplay();
+    }
+    bool vsync = false;
+    SDL_Renderer* renderer = createRenderer(window, kind, vsync);
+    if (renderer == nullptr) {
+        SDL_DestroyWindow(window);
+        return noDisplay();
+    }
+    EventLines out(trace.stream());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    out.print("window: ", std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                              (info.name != nullptr ? info.name : "?") + " renderer, vsync " +
+                              (vsync ? "asked for" : "off"));
+    // The frame keeps its launch size; a resized window scales it to fit, with bars.
+    SDL_RenderSetLogicalSize(renderer, size.width, size.height);
+    const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
+
+    bool failed = false;
+    {
+        platform::SdlAudioEngine sound(paths.assetsDir.string());
+        // No audio device: the game still plays, silently.
+        sound.open();
+        GameSession::Config config;
+        config.assetsDir = paths.assetsDir.string();
+        config.dataDir = paths.dataDir;
+        config.frame = frame;
+        config.sound = &sound;
+        // Warnings always reach stderr, once.
+        config.warnings = trace.isStderr() ? nullptr : stderr;
+        GameSession session(config, out);
+        recorder.printStateWith([&out, &session](std::int64_t frames) {
+            out.print("state: ", stateLine({frames, kRecordedFps, &session.audio()}));
+        });
+        const int level =
+            options.autoplay ? session.autoplayLaunchLevel(options.autoplayFrom) : options.level;
+        recorder.start({size.width, size.height, level, MUSIC, session.storedUnlocks()});
+        session.launch(level);
+        Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, kRecordedFps);
+        WindowAutoplay autoplay(player, window, renderer);
+        const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks};
+        recorder.finish(WindowLoop(session, out, window, renderer, vsync, frame, riders).run());
+        failed = autoplay.failed();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return failed ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,201 @@
+#include "app/desktop/window_input.h"
+
+#include <algorithm>
+
+#include "engine/director.h"
+#include "engine/events.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+void WindowInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches arrive as finger events; their mouse copies are dropped.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            // The renderer's logical size has already mapped the point into frame pixels.
+            const engine::Vec2 at{static_cast<float>(event.button.x),
+                                  static_cast<float>(event.button.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+                mouseDown_ = true;
+                touchBegan(kMouseTouchId, at);
+            } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
+                mouseDown_ = false;
+                touchEnded(kMouseTouchId, at);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
+                touchMoved(kMouseTouchId, {static_cast<float>(event.motion.x),
+                                           static_cast<float>(event.motion.y)});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            finger(event.tfinger);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(event.key);
+            break;
+        case SDL_WINDOWEVENT:
+            window(event.window);
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowInput::touchBegan(int id, engine::Vec2 at) {
+    engine::Director::instance().touchBegan(id, at);
+    if (observer_) {
+        observer_->touchBegan(id, at);
+    }
+}
+
+void WindowInput::touchMoved(int id, engine::Vec2 at) {
+    engine::Director::instance().touchMoved(id, at);
+    if (observer_) {
+        observer_->touchMoved(id, at);
+    }
+}
+
+void WindowInput::touchEnded(int id, engine::Vec2 at) {
+    engine::Director::instance().touchEnded(id, at);
+    if (observer_) {
+        observer_->touchEnded(id, at);
+    }
+}
+
+void WindowInput::finger(const SDL_TouchFingerEvent& event) {
+    // The renderer's logical size has already mapped the coordinates through the letterbox:
+    // they are fractions of the frame.
+    const engine::Vec2 at{event.x * frame_.width, event.y * frame_.height};
+    const auto found = fingers_.find(event.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        if (found != fingers_.end()) {
+            return;
+        }
+        int id = kMouseTouchId + 1;
+        for (const auto& [finger, used] : fingers_) {
+            id = std::max(id, used + 1);
+        }
+        fingers_[event.fingerId] = id;
+        touchBegan(id, at);
+        return;
+    }
+    if (found == fingers_.end()) {
+        return;
+    }
+    if (event.type == SDL_FINGERMOTION) {
+        touchMoved(found->second, at);
+        return;
+    }
+    const int id = found->second;
+    fingers_.erase(found);
+    touchEnded(id, at);
+}
+
+void WindowInput::key(const SDL_KeyboardEvent& event) {
+    if (event.repeat != 0) {
+        return;
+    }
+    auto& director = engine::Director::instance();
+    const SDL_Keycode sym = event.keysym.sym;
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (sym == SDLK_F2 || sym == SDLK_F3 || sym == SDLK_F11) {
+        if (!pressed) {
+            return;
+        }
+        if (sym == SDLK_F2) {
+            if (observer_) {
+                observer_->stateRequested();
+            }
+        } else if (sym == SDLK_F3) {
+            director.setDisplayStats(!director.isDisplayStats());
+        } else {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                              SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+    }
+    const bool back = isBackKey(sym);
+    const int code = back ? engine::kKeyBack : engine::kKeyOther + static_cast<int>(sym);
+    if (pressed) {
+        director.keyPressed(code);
+    } else {
+        director.keyReleased(code);
+        if (observer_) {
+            observer_->keyReleased(sym, back);
+        }
+    }
+}
+
+void WindowInput::window(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowInput::enterBackground() {
+    if (background_) {
+        return;
+    }
+    background_ = true;
+    app_.applicationDidEnterBackground();
+    if (observer_) {
+        observer_->background();
+    }
+}
+
+void WindowInput::enterForeground() {
+    if (!background_) {
+        return;
+    }
+    background_ = false;
+    resumed_ = true;
+    app_.applicationWillEnterForeground();
+    if (observer_) {
+        observer_->foreground();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#include "app/desktop/window_loop.h"
+
+#include <cstdio>
+
+#include "app/desktop/session_recorder.h"
+#include "app/desktop/window_autoplay.h"
+#include "engine/director.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kDefaultStep = 1.0 / 60;
+/// How long one wait for events lasts while nothing is shown.
+constexpr int kBackgroundWaitMs = 250;
+constexpr double kTallySeconds = 1.0;
+
+double step() {
+    const double interval = engine::Director::instance().animationInterval();
+    return interval > 0 ? interval : kDefaultStep;
+}
+
+/// Minimised or hidden: nothing of the window can be seen.
+bool unseen(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+}  // namespace
+
+void FrameTally::count(int updates) {
+    const double now = clock_.now();
+    if (since_ < 0) {
+        // The first frame after a pause is where the count starts.
+        since_ = now;
+        return;
+    }
+    ++frames_;
+    updates_ += updates;
+    if (now - since_ >= kTallySeconds) {
+        write(now);
+        since_ = now;
+    }
+}
+
+void FrameTally::flush() {
+    if (frames_ > 0) {
+        write(clock_.now());
+    }
+    since_ = -1;
+}
+
+void FrameTally::write(double now) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%d frames, %d updates in %.3f s", frames_, updates_,
+                  now - since_);
+    out_.print("window: ", line);
+    frames_ = 0;
+    updates_ = 0;
+}
+
+WindowLoop::WindowLoop(GameSession& session, EventLines& trace, SDL_Window* window,
+                       SDL_Renderer* sdlRenderer, bool vsync, engine::Size frame, LoopRiders riders)
+    : session_(session),
+      window_(window),
+      sdlRenderer_(sdlRenderer),
+      renderer_(sdlRenderer),
+      stats_(session.fonts()),
+      input_(window, session.app(), frame),
+      frame_(frame),
+      riders_(riders),
+      clock_(riders.hooks.clock ? *riders.hooks.clock : systemClock_),
+      pacer_(clock_, step(), vsync),
+      tally_(trace, clock_) {
+    input_.observe(&riders_.recorder);
+}
+
+void WindowLoop::letRidersLook() {
+    if (riders_.autoplay) {
+        riders_.autoplay->beforeEvents(riders_.recorder.frames());
+    }
+    if (riders_.hooks.beforeEvents) {
+        riders_.hooks.beforeEvents(riders_.recorder.frames(), window_);
+    }
+}
+
+const char* WindowLoop::run() {
+    auto& director = engine::Director::instance();
+    double lastFrame = clock_.now();
+    while (!quitting()) {
+        letRidersLook();
+        if (input_.inBackground() || unseen(window_)) {
+            tally_.flush();
+            waitInBackground();
+            continue;
+        }
+        SDL_Event event;
+        while (!quitting() && SDL_PollEvent(&event)) {
+            input_.handle(event);
+        }
+        if (quitting()) {
+            break;
+        }
+        if (input_.takeResumed() || !director.isAnimating()) {
+            pacer_.restart();
+        }
+        const int updates = pacer_.beginFrame();
+        int done = 0;
+        for (; done < updates && director.isAnimating() && !quitting(); ++done) {
+            director.update(static_cast<float>(step()));
+            riders_.recorder.frameRan();
+        }
+        const double now = clock_.now();
+        if (director.isDisplayStats()) {
+            stats_.countFrame(now - lastFrame);
+        }
+        lastFrame = now;
+        draw();
+        tally_.count(done);
+        pacer_.endFrame();
+    }
+    tally_.flush();
+    // Gone from the screen at once; the rest of the shutdown happens out of sight.
+    SDL_HideWindow(window_);
+    return session_.quitRequested() ? "the game handed the back key to the host"
+                                    : "the window was closed";
+}
+
+bool WindowLoop::quitting() const {
+    return input_.quitRequested() || session_.quitRequested();
+}
+
+void WindowLoop::waitInBackground() {
+    SDL_Event event;
+    bool exposed = false;
+    if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) {
+        do {
+            exposed = exposed || (event.type == SDL_WINDOWEVENT &&
+                                  event.window.event == SDL_WINDOWEVENT_EXPOSED);
+            input_.handle(event);
+        } while (!quitting() && SDL_PollEvent(&event));
+    }
+    pacer_.restart();
+    if (exposed && !quitting() && !unseen(window_)) {
+        draw();
+    }
+}
+
+void WindowLoop::draw() {
+    auto& director = engine::Director::instance();
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    director.draw(renderer_);
+    if (director.isDisplayStats()) {
+        stats_.draw(renderer_, frame_.height);
+    }
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+}  // namespace app

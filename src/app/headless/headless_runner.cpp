@@ -1,0 +1,137 @@
+#include "app/headless/headless_runner.h"
+
+#include <cstdio>
+
+#include "app/host/state_dump.h"
+#include "engine/director.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kTouchId = 0;
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(GameSession& session, EventLines& out, int fps, int width,
+                               int height)
+    : session_(session), out_(out), fps_(fps), width_(width), height_(height) {}
+
+void HeadlessRunner::frame() {
+    auto& director = engine::Director::instance();
+    if (!director.isAnimating() || session_.quitRequested()) {
+        return;
+    }
+    director.update(1.0f / static_cast<float>(fps_));
+    ++frame_;
+}
+
+void HeadlessRunner::frames(std::int64_t count) {
+    auto& director = engine::Director::instance();
+    for (std::int64_t i = 0; i < count && director.isAnimating() && !session_.quitRequested();
+         ++i) {
+        frame();
+    }
+}
+
+bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
+    using Kind = ScriptLine::Kind;
+    auto& director = engine::Director::instance();
+    switch (line.kind) {
+        case Kind::Nothing:
+            break;
+        case Kind::Wait:
+            frames(waitFrames(line.seconds, fps_));
+            break;
+        case Kind::Frames:
+            frames(line.frames);
+            break;
+        case Kind::Down:
+            director.touchBegan(kTouchId, line.point);
+            break;
+        case Kind::Move:
+            director.touchMoved(kTouchId, line.point);
+            break;
+        case Kind::Up:
+            director.touchEnded(kTouchId, line.point);
+            break;
+        case Kind::Cancel:
+            director.touchCancelled(kTouchId);
+            break;
+        case Kind::Tap:
+            director.touchBegan(kTouchId, line.point);
+            frame();
+            director.touchEnded(kTouchId, line.point);
+            break;
+        case Kind::Key:
+            director.keyPressed(line.keyCode);
+            director.keyReleased(line.keyCode);
+            break;
+        case Kind::Background:
+            session_.app().applicationDidEnterBackground();
+            break;
+        case Kind::Foreground:
+            session_.app().applicationWillEnterForeground();
+            break;
+        case Kind::Dump: {
+            out_.print("state: ", stateLine({frame_, fps_, &session_.audio()}));
+            break;
+        }
+        case Kind::Screenshot:
+            if (!capture_) {
+                capture_ = std::make_unique<FrameCapture>(width_, height_);
+            }
+            return capture_->save(line.file, error);
+    }
+    return true;
+}
+
+int HeadlessRunner::autoplay(Autoplayer& player) {
+    using Kind = Autoplayer::Move::Kind;
+    for (;;) {
+        const Autoplayer::Move move = player.next(frame_);
+        if (move.kind == Kind::Done) {
+            return 0;
+        }
+        if (move.kind == Kind::Failed || session_.quitRequested()) {
+            std::fprintf(stderr, "laser-tap: autoplay: %s\n",
+                         move.kind == Kind::Failed ? player.failure().c_str()
+                                                   : "the game asked the host to quit");
+            return 1;
+        }
+        ScriptLine line;
+        line.kind = move.kind == Kind::Down ? ScriptLine::Kind::Down
+                    : move.kind == Kind::Up ? ScriptLine::Kind::Up
+                                            : ScriptLine::Kind::Frames;
+        line.point = move.at;
+        line.frames = 1;
+        std::string error;
+        execute(line, error);
+    }
+}
+
+int HeadlessRunner::run(std::istream& script, const std::vector<std::string>& readAhead) {
+    std::size_t taken = 0;
+    auto nextLine = [&](std::string& text) {
+        if (taken < readAhead.size()) {
+            text = readAhead[taken++];
+            return true;
+        }
+        return static_cast<bool>(std::getline(script, text));
+    };
+    std::string text;
+    for (int number = 1; nextLine(text); ++number) {
+        std::string error;
+        const auto line = parseScriptLine(text, error);
+        if (!line || !execute(*line, error)) {
+            std::fprintf(stderr, "laser-tap: script line %d: %s\n", number, error.c_str());
+            return 2;
+        }
+        if (session_.quitRequested()) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

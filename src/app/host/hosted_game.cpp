@@ -1,0 +1,64 @@
+#include "app/host/hosted_game.h"
+
+#include <memory>
+#include <utility>
+
+#include "ads/ad_call_jni.h"
+#include "engine/director.h"
+#include "engine/view.h"
+#include "shell/globals.h"
+#include "shell/screen_nodes.h"
+#include "shell/screens.h"
+
+namespace app {
+
+HostedGame::HostedGame(const Platform& platform, EventLines& out, std::FILE* warnings,
+                       std::function<void()> onBackButton)
+    : platform_(platform),
+      audio_(out, platform.sound),
+      store_(out, platform.store),
+      log_(out, warnings) {
+    host_.define(AdCall_Jni::kHostActivityClass, "showInterstitial", "()V",
+                 [&out] { out.print("host: ", "showInterstitial"); });
+    host_.define(AdCall_Jni::kHostActivityClass, "BackButtonClicked", "()V",
+                 [&out, onBack = std::move(onBackButton)] {
+                     out.print("host: ", "BackButtonClicked");
+                     if (onBack) {
+                         onBack();
+                     }
+                 });
+}
+
+HostedGame::~HostedGame() {
+    auto& director = engine::Director::instance();
+    director.reset();
+    director.setServices({});
+}
+
+void HostedGame::launch(engine::Size frame, int level) {
+    auto& director = engine::Director::instance();
+    director.reset();
+    resetGameGlobals();
+    engine::Services services;
+    services.pictures = &platform_.pictures;
+    services.fonts = &platform_.fonts;
+    services.particles = &platform_.particles;
+    services.audio = &audio_;
+    services.settings = &store_;
+    services.log = &log_;
+    services.host = &host_;
+    director.setServices(services);
+
+    // As on a phone: the surface attributes come before the surface, and the platform layer has
+    // made the view before launching finishes.
+    app_.initSurfaceAttributes();
+    director.setView(std::make_unique<engine::View>("laser-tap", frame));
+    app_.applicationDidFinishLaunching();
+
+    if (level > 0) {
+        IMG_CHANGE = level;
+        director.replaceScene(screens::level(level), screen::kFadeSeconds);
+    }
+}
+
+}  // namespace app
