@@ -17,8 +17,9 @@ int main() {
     }
     std::vector<bench::Row> rows;
     try {
-        for (auto* part : {bench::frameRows, bench::allocationRows, bench::updateRows,
-                           bench::sceneRows, bench::startUpRows, bench::memoryRows}) {
+        for (auto* part :
+             {bench::frameRows, bench::allocationRows, bench::updateRows, bench::sceneRows,
+              bench::startUpRows, bench::playThroughRows, bench::memoryRows}) {
             for (bench::Row& row : part()) {
                 std::fprintf(stderr, "measured: %s\n", row.figure.c_str());
                 rows.push_back(std::move(row));

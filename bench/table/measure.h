@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -28,6 +30,23 @@ inline double secondsPerCall(const std::function<void()>& step, int count) {
 inline int callsFor(double seconds, const std::function<void()>& step) {
     const double each = secondsPerCall(step, 5);
     return std::max(5, static_cast<int>(seconds / std::max(each, 1e-9)));
+}
+
+/// "lo-hi UNIT" of `values`, each scaled by `scale`.
+inline std::string range(const std::vector<double>& values, double scale, const char* unit) {
+    if (values.empty()) {
+        return "-";
+    }
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g-%.3g %s", *lo * scale, *hi * scale, unit);
+    return text;
+}
+
+/// The spread column of a row: ours, then the floor's.
+inline std::string spreadOf(const std::vector<double>& ours, const std::vector<double>& floor,
+                            double scale, const char* unit) {
+    return range(ours, scale, unit) + " / " + range(floor, scale, unit);
 }
 
 struct Pair {

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProcessRounds = 5;
+constexpr int kStartUpRounds = 11;
 
 struct Finished {
     int status = -1;
@@ -134,7 +135,7 @@ fs::path scratchDirectory() {
 std::vector<Row> startUpRows() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
-        return {{"process start to the first presented window frame, 576 x 1024", 0, 1, "ms", 1.2,
+        return {{"process start to the first presented window frame, 576 x 1024", 0, 1, "ms", 1.1,
                  "no X display (tools/bench.sh starts Xvfb)"}};
     }
     constexpr Window kWindow{576, 1024};
@@ -169,7 +170,7 @@ std::vector<Row> startUpRows() {
                                         (dir / "data").string()};
     const std::vector<std::string> floor{LASERTAP_FLOOR, "window", (dir / "window.list").string()};
     std::vector<double> oursTimes, floorTimes;
-    for (int round = 0; round < kProcessRounds; ++round) {
+    for (int round = 0; round < kStartUpRounds; ++round) {
         if (round % 2 == 0) {
             oursTimes.push_back(startUpSeconds(ours, dir / "stamp"));
             floorTimes.push_back(startUpSeconds(floor, dir / "stamp"));
@@ -179,12 +180,52 @@ std::vector<Row> startUpRows() {
         }
     }
     fs::remove_all(dir);
-    return {{"process start to the first presented window frame, 576 x 1024 (Xvfb, software)",
-             median(oursTimes) * 1e3,
-             median(floorTimes) * 1e3,
-             "ms",
-             1.2,
-             {}}};
+    Row row{"process start to the first presented window frame, 576 x 1024 (Xvfb, software)",
+            median(oursTimes) * 1e3,
+            median(floorTimes) * 1e3,
+            "ms",
+            1.1,
+            {}};
+    row.spread = spreadOf(oursTimes, floorTimes, 1e3, "ms");
+    return {row};
+}
+
+std::vector<Row> playThroughRows() {
+    const fs::path dir = scratchDirectory();
+    // Seconds of a whole headless play-through from a fresh data directory.
+    const auto timed = [&](const char* program) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        const auto start = std::chrono::steady_clock::now();
+        const Finished finished =
+            runProcess({program, "--headless", "--autoplay", "--data-dir", (dir / "data").string()},
+                       {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (finished.status != 0) {
+            throw std::runtime_error(std::string(program) + " failed in the play-through");
+        }
+        return took.count();
+    };
+    constexpr int kPlayThroughRounds = 7;
+    std::vector<double> ours, floor;
+    for (int round = 0; round < kPlayThroughRounds; ++round) {
+        if (round % 2 == 0) {
+            ours.push_back(timed(LASERTAP_EXE));
+            floor.push_back(timed(LASERTAP_SIZE_ONLY));
+        } else {
+            floor.push_back(timed(LASERTAP_SIZE_ONLY));
+            ours.push_back(timed(LASERTAP_EXE));
+        }
+    }
+    fs::remove_all(dir);
+    Row row{"headless play-through of all 35 levels (floor: the same run, pictures not decoded)",
+            median(ours) * 1e3,
+            median(floor) * 1e3,
+            "ms",
+            1.2,
+            {}};
+    row.spread = spreadOf(ours, floor, 1e3, "ms");
+    return {row};
 }
 
 std::vector<Row> memoryRows() {
@@ -225,12 +266,14 @@ std::vector<Row> memoryRows() {
             peakMiB({LASERTAP_FLOOR, "memory", (dir / "memory.list").string()}, dir / "report"));
     }
     fs::remove_all(dir);
-    return {{"peak memory, headless play-through of all 35 levels",
-             median(ours),
-             median(floor),
-             "MiB",
-             1.25,
-             {}}};
+    Row row{"peak memory, headless play-through of all 35 levels",
+            median(ours),
+            median(floor),
+            "MiB",
+            1.25,
+            {}};
+    row.spread = spreadOf(ours, floor, 1, "MiB");
+    return {row};
 }
 
 }  // namespace bench

@@ -24,14 +24,15 @@ bool Row::pass() const {
 
 std::string markdown(const std::vector<Row>& rows) {
     std::string out =
-        "| figure | ours | floor | ratio | target | result |\n|---|---|---|---|---|---|\n";
+        "| figure | ours | floor | ratio | target | result | spread "
+        "|\n|---|---|---|---|---|---|---|\n";
     for (const Row& row : rows) {
         out += "| " + row.figure + " | ";
         if (!row.unmeasured.empty()) {
             out += "- | - | - | " +
                    (row.floor ? "<= " + number(row.target, "x")
                               : "<= " + number(row.target, row.unit)) +
-                   " | not measured: " + row.unmeasured + " |\n";
+                   " | not measured: " + row.unmeasured + " | - |\n";
             continue;
         }
         out += number(row.ours, row.unit) + " | ";
@@ -45,7 +46,8 @@ std::string markdown(const std::vector<Row>& rows) {
             out += "- | - | " +
                    (row.target == 0 ? std::string("0") : "<= " + number(row.target, row.unit));
         }
-        out += std::string(" | ") + (row.pass() ? "pass" : "**fail**") + " |\n";
+        out += std::string(" | ") + (row.pass() ? "pass" : "**fail**") + " | " +
+               (row.spread.empty() ? "-" : row.spread) + " |\n";
     }
     return out;
 }

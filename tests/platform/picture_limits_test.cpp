@@ -165,14 +165,27 @@ TEST(PictureHeaderTest, RefusesSizesOutOfRangeAndHeadersItCannotRead) {
     EXPECT_EQ(platform::pictureSizeProblem(pngHeader(4096, 4096)), "");
 }
 
-class PictureSourceLimitsTest : public testing::Test {
+/// Every decoder a picture source can have runs behind the same checks.
+struct DecoderCase {
+    const char* name;
+    platform::PictureDecoder decode;
+};
+
+class PictureSourceLimitsTest : public testing::TestWithParam<DecoderCase> {
   protected:
     TempDir dir;
     LogCapture log;
-    platform::SdlPictureSource source{dir.str()};
+    platform::SdlPictureSource source{dir.str(), GetParam().decode};
 };
 
-TEST_F(PictureSourceLimitsTest, AHugeDeclaredPictureIsRefusedWithOneLineBeforeDecoding) {
+INSTANTIATE_TEST_SUITE_P(
+    Decoders, PictureSourceLimitsTest,
+    testing::Values(DecoderCase{"now", platform::decodeSdlPictureNow},
+                    DecoderCase{"whenDrawn", platform::decodeSdlPictureWhenDrawn},
+                    DecoderCase{"sizeOnly", platform::sdlPictureSizeOnly}),
+    [](const testing::TestParamInfo<DecoderCase>& info) { return info.param.name; });
+
+TEST_P(PictureSourceLimitsTest, AHugeDeclaredPictureIsRefusedWithOneLineBeforeDecoding) {
     dir.writeBytes("huge.png", [] {
         const std::string bytes = pngHeader(65535, 65535) + std::string(41, '\0');
         return std::vector<unsigned char>(bytes.begin(), bytes.end());
@@ -190,7 +203,7 @@ TEST_F(PictureSourceLimitsTest, AHugeDeclaredPictureIsRefusedWithOneLineBeforeDe
                                                  "it declares 65535 x 65535 pixels")));
 }
 
-TEST_F(PictureSourceLimitsTest, PicturesAtTheLimitLoadAndFilesThatAreNotPicturesAreRefused) {
+TEST_P(PictureSourceLimitsTest, PicturesAtTheLimitLoadAndFilesThatAreNotPicturesAreRefused) {
     ASSERT_TRUE(
         sdl_test::writePng(dir.file("wide.png"), platform::kMaxPictureSide, 1, {255, 0, 0, 255}));
     ASSERT_TRUE(sdl_test::writePng(dir.file("wider.png"), platform::kMaxPictureSide + 1, 1,

@@ -168,3 +168,62 @@ TEST(SdlPictureSource, UndecodableMemoryGivesNullAndOneLogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlPictureSource, APictureDecodedWhenDrawnHasItsSizeAtOnceAndItsPixelsAtTheFirstDraw) {
+    TempDir dir;
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 7, 3, {10, 20, 30, 255}));
+    platform::SdlPictureSource source(dir.str(), platform::decodeSdlPictureWhenDrawn);
+    auto picture = std::dynamic_pointer_cast<const platform::SdlPicture>(source.picture("bg.png"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 7);
+    EXPECT_EQ(picture->height, 3);
+    EXPECT_FALSE(picture->holdsPixels());
+
+    // Replacing the file shows that the pixels come from the bytes read with the header.
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 7, 3, {0, 255, 0, 255}));
+    ASSERT_NE(picture->surface(), nullptr);
+    EXPECT_EQ(pixelAt(picture->surface(), 6, 2), 0xff0a141eu);
+    EXPECT_TRUE(picture->opaque());
+
+    // Let go and decoded again, the same pixels.
+    picture->releasePixels();
+    EXPECT_FALSE(picture->holdsPixels());
+    ASSERT_NE(picture->surface(), nullptr);
+    EXPECT_EQ(pixelAt(picture->surface(), 0, 0), 0xff0a141eu);
+}
+
+TEST(SdlPictureSource, APictureDamagedBehindItsHeaderSaysSoOnceWhenFirstDrawn) {
+    TempDir dir;
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 40, 30, {10, 20, 30, 255}));
+    auto bytes = dir.readBytes("bg.png");
+    bytes.resize(bytes.size() / 2);
+    dir.writeBytes("cut.png", bytes);
+    platform::SdlPictureSource source(dir.str(), platform::decodeSdlPictureWhenDrawn);
+    LogCapture log;
+    auto picture = std::dynamic_pointer_cast<const platform::SdlPicture>(source.picture("cut.png"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 40);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(picture->surface(), nullptr);
+    EXPECT_EQ(picture->surface(), nullptr);
+    EXPECT_FALSE(picture->opaque());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("picture \"cut.png\" cannot be drawn: ", 0), 0u) << log.lines[0];
+}
+
+TEST(SdlPictureSource, APictureWithoutBytesHasASizeAndNothingToDraw) {
+    TempDir dir;
+    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 5, 4, {10, 20, 30, 255}));
+    platform::SdlPictureSource source(dir.str(), platform::sdlPictureSizeOnly);
+    LogCapture log;
+    auto picture = std::dynamic_pointer_cast<const platform::SdlPicture>(source.picture("bg.png"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 5);
+    EXPECT_EQ(picture->height, 4);
+    EXPECT_EQ(picture->surface(), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

@@ -14,7 +14,8 @@
 
 namespace app {
 
-int runHeadless(const Options& options, const RunPaths& paths) {
+int runHeadless(const Options& options, const RunPaths& paths,
+                const platform::PictureDecoder& pictures) {
     ScriptSource script;
     std::string error;
     // An autoplay may come without a script to run after it.
@@ -49,6 +50,7 @@ int runHeadless(const Options& options, const RunPaths& paths) {
     config.assetsDir = paths.assetsDir.string();
     config.dataDir = paths.dataDir;
     config.frame = {static_cast<float>(width), static_cast<float>(height)};
+    config.pictures = pictures;
     GameSession session(config, out);
     HeadlessRunner runner(session, out, options.fps, width, height);
     int status = 0;

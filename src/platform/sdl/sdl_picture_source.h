@@ -8,19 +8,28 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/pictures/picture_cache.h"
 
 namespace platform {
 
-/// Pictures decoded from the assets directory: regular files up to 16 MiB that declare at most
-/// 4096 x 4096 pixels, checked before decoding. Needs no video subsystem, so it serves headless
-/// runs as it serves the window.
+/// Decoders of the SDL pictures (see PictureCache for the checks made before any of them runs):
+/// pixels decoded at once, as the window wants them before their first draw;
+engine::PicturePtr decodeSdlPictureNow(const std::string& name, std::string_view bytes,
+                                       std::string& problem);
+/// the size from the header and the pixels only when first drawn, as a headless run wants them,
+/// which draws nothing unless a screenshot is asked for;
+engine::PicturePtr decodeSdlPictureWhenDrawn(const std::string& name, std::string_view bytes,
+                                             std::string& problem);
+/// the size from the header and never any pixels: the benchmarks' stand-in for decoding.
+engine::PicturePtr sdlPictureSizeOnly(const std::string& name, std::string_view bytes,
+                                      std::string& problem);
+
+/// Pictures from the assets directory under the pictures' one cache policy, decoded with
+/// SDL_image. Needs no video subsystem, so it serves headless runs as it serves the window.
 class SdlPictureSource : public engine::PictureSource {
   public:
-    explicit SdlPictureSource(std::string assetsDir);
+    explicit SdlPictureSource(std::string assetsDir, PictureDecoder decode = decodeSdlPictureNow);
 
-    /// Decodes assetsDir/file once while anything holds the picture; a picture nobody holds any
-    /// more (its scene is gone) is released and decoded again when asked for. A failure is logged
-    /// once and remembered.
     engine::PicturePtr picture(const std::string& file) override;
     engine::PicturePtr pictureFromMemory(const std::string& key,
                                          const std::vector<unsigned char>& bytes) override;
@@ -28,22 +37,11 @@ class SdlPictureSource : public engine::PictureSource {
     std::shared_ptr<const void> decodeAhead(const std::string& file) override;
 
   private:
-    /// Checks the declared size, then decodes; null after one log line ("cannot be `failed`").
-    engine::PicturePtr decode(const std::string& name, std::string_view bytes, const char* failed);
     /// The picture decoded ahead for `file` while its handle is held (waiting for it if it is
     /// not done yet); null when there is none or it failed.
     engine::PicturePtr takeDecodedAhead(const std::string& file);
 
-    struct Entry {
-        std::weak_ptr<const engine::Picture> picture;
-        bool failed = false;
-    };
-    /// The live picture of `entry`, or a new one from `make` (remembered either way).
-    engine::PicturePtr find(Entry& entry, const auto& make);
-
-    std::string assetsDir_;
-    std::unordered_map<std::string, Entry> byFile_;
-    std::unordered_map<std::string, Entry> byKey_;
+    PictureCache cache_;
     /// Decodings ahead, by file; the handles own them.
     std::unordered_map<std::string, std::weak_ptr<const std::shared_future<engine::PicturePtr>>>
         ahead_;

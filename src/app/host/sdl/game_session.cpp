@@ -7,7 +7,7 @@ namespace app {
 
 GameSession::GameSession(const Config& config, EventLines& out)
     : frame_(config.frame),
-      pictures_(config.assetsDir),
+      pictures_(config.assetsDir, config.pictures),
       fonts_(config.assetsDir),
       particles_(config.assetsDir, pictures_),
       file_(config.dataDir),

@@ -30,6 +30,8 @@ class GameSession {
         engine::AudioEngine* sound = nullptr;
         /// Where warnings go besides the event stream; null for nowhere else.
         std::FILE* warnings = nullptr;
+        /// How pictures are decoded: at once for a window, when first drawn for a headless run.
+        platform::PictureDecoder pictures = platform::decodeSdlPictureNow;
     };
 
     GameSession(const Config& config, EventLines& out);

@@ -1,0 +1,95 @@
+#include "platform/pictures/picture_cache.h"
+
+#include <utility>
+
+#include "engine/log.h"
+#include "platform/files/bounded_file.h"
+#include "platform/files/picture_header.h"
+#include "platform/files/asset_path.h"
+
+namespace platform {
+
+std::string pictureBytesProblem(std::string_view bytes) {
+    if (bytes.empty()) {
+        return "no data";
+    }
+    if (bytes.size() > kMaxPictureFileBytes) {
+        return "larger than " + sizeText(kMaxPictureFileBytes);
+    }
+    return pictureSizeProblem(bytes);
+}
+
+engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,
+                                   const PictureDecoder& decode, std::string& problem) {
+    const BoundedRead read = readBoundedFile(path, kMaxPictureFileBytes);
+    problem = read.ok() ? pictureBytesProblem(read.bytes) : read.problem;
+    if (!problem.empty()) {
+        return nullptr;
+    }
+    engine::PicturePtr picture = decode(name, read.bytes, problem);
+    if (!picture && problem.empty()) {
+        problem = "not decoded";
+    }
+    return picture;
+}
+
+PictureCache::PictureCache(std::string assetsDir, PictureDecoder decode)
+    : assetsDir_(std::move(assetsDir)), decode_(std::move(decode)) {}
+
+engine::PicturePtr PictureCache::find(Entry& entry,
+                                      const std::function<engine::PicturePtr()>& make) {
+    if (entry.failed) {
+        return nullptr;
+    }
+    if (engine::PicturePtr live = entry.picture.lock()) {
+        return live;
+    }
+    engine::PicturePtr picture = make();
+    entry.picture = picture;
+    entry.failed = picture == nullptr;
+    return picture;
+}
+
+engine::PicturePtr PictureCache::picture(const std::string& file,
+                                         const std::function<engine::PicturePtr()>& madeElsewhere) {
+    return find(byFile_[file], [&]() -> engine::PicturePtr {
+        if (madeElsewhere) {
+            if (engine::PicturePtr made = madeElsewhere()) {
+                return made;
+            }
+        }
+        std::string problem;
+        engine::PicturePtr picture =
+            loadPictureFile(assetPath(assetsDir_, file), file, decode_, problem);
+        if (!picture) {
+            engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());
+        }
+        return picture;
+    });
+}
+
+engine::PicturePtr PictureCache::pictureFromMemory(const std::string& key,
+                                                   const std::vector<unsigned char>& bytes) {
+    return find(byKey_[key], [&]() -> engine::PicturePtr {
+        const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string problem = pictureBytesProblem(view);
+        engine::PicturePtr picture = problem.empty() ? decode_(key, view, problem) : nullptr;
+        if (!picture) {
+            engine::warn("picture \"%s\" cannot be decoded: %s", key.c_str(),
+                         problem.empty() ? "not decoded" : problem.c_str());
+        }
+        return picture;
+    });
+}
+
+engine::PicturePtr PictureCache::live(const std::string& file) const {
+    const auto found = byFile_.find(file);
+    return found == byFile_.end() ? nullptr : found->second.picture.lock();
+}
+
+bool PictureCache::failed(const std::string& file) const {
+    const auto found = byFile_.find(file);
+    return found != byFile_.end() && found->second.failed;
+}
+
+}  // namespace platform

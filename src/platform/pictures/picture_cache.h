@@ -1,0 +1,67 @@
+#pragma once
+
+// The one policy of every picture source, whatever decodes its pixels: a picture is decoded once
+// while anything holds it and let go with the last holder (a scene's pictures go with the scene);
+// a failure is logged once and remembered; no decoder sees bytes that are empty, larger than the
+// file limit or that declare a size beyond the side limit in their header.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/services.h"
+
+namespace platform {
+
+/// Makes a picture named `name` from checked encoded bytes; null with the reason in `problem`.
+using PictureDecoder = std::function<engine::PicturePtr(
+    const std::string& name, std::string_view bytes, std::string& problem)>;
+
+/// Empty when `bytes` may go to a decoder; else why not ("no data", "larger than 16 MiB", "it
+/// declares 65535 x 65535 pixels", ...).
+std::string pictureBytesProblem(std::string_view bytes);
+
+/// Reads `path` (a regular file within the picture file limit), checks its bytes and decodes
+/// them; null with the reason in `problem`. Safe on any thread.
+engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,
+                                   const PictureDecoder& decode, std::string& problem);
+
+class PictureCache {
+  public:
+    PictureCache(std::string assetsDir, PictureDecoder decode);
+
+    /// The live picture of assetsDir/file, else `madeElsewhere()` when that gives one (a picture
+    /// decoded ahead), else the file decoded. Null after one line ("picture "x" cannot be
+    /// loaded: why"), the failure remembered.
+    engine::PicturePtr picture(const std::string& file,
+                               const std::function<engine::PicturePtr()>& madeElsewhere = {});
+    /// The live picture under `key`, else `bytes` decoded; a failure as above ("cannot be
+    /// decoded").
+    engine::PicturePtr pictureFromMemory(const std::string& key,
+                                         const std::vector<unsigned char>& bytes);
+
+    /// The picture of `file` while something holds it; null otherwise.
+    engine::PicturePtr live(const std::string& file) const;
+    /// True once `file` has failed.
+    bool failed(const std::string& file) const;
+
+    const std::string& assetsDir() const { return assetsDir_; }
+    const PictureDecoder& decoder() const { return decode_; }
+
+  private:
+    struct Entry {
+        std::weak_ptr<const engine::Picture> picture;
+        bool failed = false;
+    };
+    /// The live picture of `entry`, or a new one from `make` (remembered either way).
+    static engine::PicturePtr find(Entry& entry, const std::function<engine::PicturePtr()>& make);
+
+    std::string assetsDir_;
+    PictureDecoder decode_;
+    std::unordered_map<std::string, Entry> byFile_;
+    std::unordered_map<std::string, Entry> byKey_;
+};
+
+}  // namespace platform
