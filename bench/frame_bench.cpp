@@ -89,7 +89,7 @@ class LaunchedGame {
         auto& director = engine::Director::instance();
         director.reset();
         resetGameGlobals();
-        director.setServices({&pictures_, &fonts_, &particles_, &audio_, &store_, &log_, nullptr});
+        director.setServices({&pictures_, &fonts_, &particles_, &audio_, &store_, &log_});
         director.setView(
             std::make_unique<engine::View>("bench", engine::Size{kFrameWidth, kFrameHeight}));
         app_.applicationDidFinishLaunching();

@@ -1,16 +1,12 @@
 #pragma once
 
-/// The game's calls into the host app's static methods: a full-screen ad and the home screen's back
-/// key. Each call looks its method up anew and does nothing when the host lacks it.
+/// The game's calls into the host app: a full-screen ad and the home screen's back key, each
+/// handed to the installed host bridge (ads/host_bridge.h); without one they do nothing.
 class AdCall_Jni {
   public:
     AdCall_Jni() = delete;
 
-    /// Class path of the host app's main activity, which holds both static methods (a build
-    /// setting).
-    static const char* const kHostActivityClass;
-
-    /// Asks the host for a full-screen ad ("showInterstitial").
+    /// Asks the host for a full-screen ad (the host's "showInterstitial").
     static void showFullScreenAd();
     /// Hands the home screen's back key to the host ("BackButtonClicked").
     static void BackButtonClicked();

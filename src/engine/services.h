@@ -1,8 +1,7 @@
 #pragma once
 
 // Interfaces of the services the engine and the game stand on. The platform layer implements them
-// (SDL2 pictures, fonts, drawing and sound; the file-backed store; the host-method table); tests
-// use recording fakes.
+// (SDL2 pictures, fonts, drawing and sound; the file-backed store); tests use recording fakes.
 
 #include <cstddef>
 #include <memory>
@@ -117,26 +116,6 @@ class LogSink {
     virtual void warn(std::string_view line) { write(line); }
 };
 
-/// What a static-method lookup of the host hands back; the fields are opaque to the game.
-struct StaticMethodInfo {
-    void* env = nullptr;
-    void* classRef = nullptr;
-    void* methodId = nullptr;
-};
-
-/// The host's static methods: on a phone reached through the JNI, on the desktop a table.
-class HostMethods {
-  public:
-    virtual ~HostMethods() = default;
-    /// Finds `classPath`.`method` with the JNI `signature`; false when the class or method is
-    /// absent.
-    virtual bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath,
-                                     const char* method, const char* signature) = 0;
-    virtual void callStaticVoidMethod(const StaticMethodInfo& info) = 0;
-    /// Releases the class reference handed out by getStaticMethodInfo.
-    virtual void deleteLocalRef(const StaticMethodInfo& info) = 0;
-};
-
 struct ParticleConfig;
 
 /// Reads particle descriptions (property-list files) into a config; null after one log line when
@@ -156,7 +135,6 @@ struct Services {
     AudioEngine* audio = nullptr;
     SettingsStore* settings = nullptr;
     LogSink* log = nullptr;
-    HostMethods* host = nullptr;
 };
 
 }  // namespace engine

@@ -186,15 +186,9 @@ TEST_F(HomeScreen, TheBackKeyGoesToTheHostAndNowhereElse) {
     EXPECT_TRUE(services.host.calls.empty());
     backKey();
     EXPECT_EQ(services.host.calls, std::vector<std::string>{"BackButtonClicked"});
-    EXPECT_EQ(services.host.liveClassRefs, 0);
     EXPECT_FALSE(inTransition());
     EXPECT_EQ(sceneClass(), "HelloWorld");
     EXPECT_TRUE(services.audio.calls.empty());
-
-    services.host.available.clear();
-    backKey();
-    EXPECT_EQ(services.host.calls.size(), 1u);
-    EXPECT_EQ(sceneClass(), "HelloWorld");
 }
 
 TEST_F(HomeScreen, MissingPicturesAndParticlesLeaveAWorkingScreen) {

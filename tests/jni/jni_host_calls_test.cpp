@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "ads/ad_call_jni.h"
+#include "ads/host_bridge.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "gameplay/level_scene.h"
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jni_host_bridge.h"
 #include "platform/jni/jni_host_methods.h"
+#include "platform/jni/jni_version.h"
 #include "shell/globals.h"
 #include "shell/screens.h"
 #include "support/fake_services.h"
@@ -31,27 +34,6 @@ constexpr const char* kMissing = "org/lasertap/test/NoSuchHost";
 /// More than the local references a thread may hold before the checked VM warns.
 constexpr int kCallsPerThread = 40;
 
-/// Sends the game's host calls to the bridge, for `classPath` instead of the host activity.
-class ClassRedirect : public engine::HostMethods {
-  public:
-    ClassRedirect(engine::HostMethods& bridge, const char* classPath)
-        : bridge_(bridge), classPath_(classPath) {}
-    bool getStaticMethodInfo(engine::StaticMethodInfo& info, const char* /*classPath*/,
-                             const char* method, const char* signature) override {
-        return bridge_.getStaticMethodInfo(info, classPath_, method, signature);
-    }
-    void callStaticVoidMethod(const engine::StaticMethodInfo& info) override {
-        bridge_.callStaticVoidMethod(info);
-    }
-    void deleteLocalRef(const engine::StaticMethodInfo& info) override {
-        bridge_.deleteLocalRef(info);
-    }
-
-  private:
-    engine::HostMethods& bridge_;
-    const char* classPath_;
-};
-
 /// A static int field of a host class and the change expected in it.
 struct Counter {
     const char* field;
@@ -63,20 +45,17 @@ class JNIHostCalls : public ::testing::Test {
     JNIHostCalls() : jvm(jni_test::TestJvm::instance()) { resetGameGlobals(); }
     ~JNIHostCalls() override { resetGameGlobals(); }
 
-    /// The bridge itself, or the bridge redirected to another class.
-    engine::HostMethods* hostFor(const char* classPath) {
-        engine::HostMethods* bridge = platform::jniHostMethods();
-        if (!classPath || !bridge) {
-            return bridge;
+    /// The library's bridge to the host activity, or a bridge to another class through the
+    /// library's lookup.
+    ads::HostBridge* hostFor(const char* classPath) {
+        platform::JniHostMethods* methods = platform::jniHostMethods();
+        if (!classPath || !methods) {
+            return platform::jniHostBridge();
         }
-        redirect = std::make_unique<ClassRedirect>(*bridge, classPath);
+        redirect = std::make_unique<platform::JniHostBridge>(*methods, classPath);
         return redirect.get();
     }
-    void useHost(engine::HostMethods* host) {
-        engine::Services withHost = services.services();
-        withHost.host = host;
-        engine::Director::instance().setServices(withHost);
-    }
+    static void useHost(ads::HostBridge* host) { ads::setHostBridge(host); }
 
     /// What reaches the host in play: two level-complete popups, the second asking for an ad,
     /// then the back key on the home screen. The game goes on after each.
@@ -127,7 +106,7 @@ class JNIHostCalls : public ::testing::Test {
 
     jni_test::TestJvm& jvm;
     testing_support::FakeServices services;
-    std::unique_ptr<ClassRedirect> redirect;
+    std::unique_ptr<platform::JniHostBridge> redirect;
 };
 
 TEST_F(JNIHostCalls, EachOperationCallsItsHostMethodOnceAndAFailingHostChangesNothing) {
@@ -153,7 +132,7 @@ TEST_F(JNIHostCalls, EachOperationCallsItsHostMethodOnceAndAFailingHostChangesNo
         {"a class without the methods", kWithoutMethods, kWithoutMethods, {{"calls", 0}}, {}},
         {"a missing class", kMissing, nullptr, {}, {}},
     };
-    ASSERT_NE(platform::jniHostMethods(), nullptr) << "the library's JNI_OnLoad has run";
+    ASSERT_NE(platform::jniHostBridge(), nullptr) << "the library's JNI_OnLoad has run";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string outputBefore = jni_test::TestJvm::output();
@@ -209,13 +188,13 @@ TEST_F(JNIHostCalls, ANativeThreadTheVmHasNeverSeenIsAttachedForItsCallsAndDetac
         jobject javaThread = nullptr;
         std::thread caller([&] {
             void* threadEnv = nullptr;
-            stateBefore = vm->GetEnv(&threadEnv, JNI_VERSION_1_6);
+            stateBefore = vm->GetEnv(&threadEnv, platform::kJniVersion);
             // Many calls, as a game thread makes them: references are not left behind.
             for (int call = 0; call < kCallsPerThread; ++call) {
                 AdCall_Jni::showFullScreenAd();
             }
             AdCall_Jni::BackButtonClicked();
-            stateAfter = vm->GetEnv(&threadEnv, JNI_VERSION_1_6);
+            stateAfter = vm->GetEnv(&threadEnv, platform::kJniVersion);
             if (stateAfter != JNI_OK) {
                 return;
             }
@@ -275,7 +254,7 @@ TEST_F(JNIHostCalls, WithoutTheAppsClassLoaderTheBridgeSeesOnlyTheThreadsOwnClas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.classPath) + "." + c.method);
-        engine::StaticMethodInfo info;
+        platform::StaticMethodInfo info;
         ASSERT_EQ(bridge.getStaticMethodInfo(info, c.classPath, c.method, "()V"), c.found);
         if (c.found) {
             bridge.callStaticVoidMethod(info);

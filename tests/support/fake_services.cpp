@@ -101,27 +101,6 @@ void MemoryStore::setIntegerForKey(const std::string& key, int value) {
     writes.push_back(key + " " + std::to_string(value));
 }
 
-bool RecordingHost::getStaticMethodInfo(engine::StaticMethodInfo& info, const char* /*classPath*/,
-                                        const char* method, const char* signature) {
-    if (!listed(available, method) || std::string(signature) != "()V") {
-        return false;
-    }
-    info.env = this;
-    info.classRef = this;
-    info.methodId =
-        const_cast<char*>(std::find(available.begin(), available.end(), method)->c_str());
-    ++liveClassRefs;
-    return true;
-}
-
-void RecordingHost::callStaticVoidMethod(const engine::StaticMethodInfo& info) {
-    calls.emplace_back(static_cast<const char*>(info.methodId));
-}
-
-void RecordingHost::deleteLocalRef(const engine::StaticMethodInfo& /*info*/) {
-    --liveClassRefs;
-}
-
 std::shared_ptr<const engine::ParticleConfig> FakeParticles::particles(const std::string& file) {
     if (listed(missing, file)) {
         return nullptr;
@@ -133,6 +112,7 @@ FakeServices::FakeServices(float frameWidth, float frameHeight) {
     auto& director = engine::Director::instance();
     director.reset();
     director.setServices(services());
+    ads::setHostBridge(&host);
     auto view = std::make_unique<engine::View>("test", engine::Size{frameWidth, frameHeight});
     view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedHeight);
     director.setView(std::move(view));
@@ -141,10 +121,11 @@ FakeServices::FakeServices(float frameWidth, float frameHeight) {
 FakeServices::~FakeServices() {
     engine::Director::instance().reset();
     engine::Director::instance().setServices({});
+    ads::setHostBridge(nullptr);
 }
 
 engine::Services FakeServices::services() {
-    return {&pictures, &fonts, &particles, &audio, &store, &log, &host};
+    return {&pictures, &fonts, &particles, &audio, &store, &log};
 }
 
 void FakeServices::runFrames(int frames) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/host_bridge.h"
 #include "engine/director.h"
 #include "engine/particle_config.h"
 #include "engine/services.h"
@@ -62,16 +63,12 @@ class RecordingLog : public engine::LogSink {
     void write(std::string_view line) override { lines.emplace_back(line); }
 };
 
-/// Host methods by name; `calls` records each method called.
-class RecordingHost : public engine::HostMethods {
+/// Records each host call by the host's name for it ("showInterstitial", "BackButtonClicked").
+class RecordingHost : public ads::HostBridge {
   public:
-    std::vector<std::string> available{"showInterstitial", "BackButtonClicked"};
     std::vector<std::string> calls;
-    int liveClassRefs = 0;
-    bool getStaticMethodInfo(engine::StaticMethodInfo& info, const char* classPath,
-                             const char* method, const char* signature) override;
-    void callStaticVoidMethod(const engine::StaticMethodInfo& info) override;
-    void deleteLocalRef(const engine::StaticMethodInfo& info) override;
+    void showFullScreenAd() override { calls.emplace_back(ads::kFullScreenAdMethod); }
+    void backButtonClicked() override { calls.emplace_back(ads::kBackButtonMethod); }
 };
 
 /// Particle descriptions that always load (an empty emitter), unless listed in `missing`.
@@ -81,7 +78,8 @@ class FakeParticles : public engine::ParticleSource {
     std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
 };
 
-/// All fakes, installed into the scene runner; the runner is reset before and after.
+/// All fakes, installed into the scene runner (the host as the game's host bridge); the runner is
+/// reset before and after.
 class FakeServices {
   public:
     FakePictures pictures;

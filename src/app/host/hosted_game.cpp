@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "ads/ad_call_jni.h"
+#include "ads/host_bridge.h"
 #include "engine/director.h"
 #include "engine/view.h"
 #include "shell/globals.h"
@@ -17,22 +17,20 @@ HostedGame::HostedGame(const Platform& platform, EventLines& out, std::FILE* war
     : platform_(platform),
       audio_(out, platform.sound),
       store_(out, platform.store),
-      log_(out, warnings) {
-    host_.define(AdCall_Jni::kHostActivityClass, "showInterstitial", "()V",
-                 [&out] { out.print("host: ", "showInterstitial"); });
-    host_.define(AdCall_Jni::kHostActivityClass, "BackButtonClicked", "()V",
-                 [&out, onBack = std::move(onBackButton)] {
-                     out.print("host: ", "BackButtonClicked");
-                     if (onBack) {
-                         onBack();
-                     }
-                 });
-}
+      log_(out, warnings),
+      host_([&out] { out.print("host: ", ads::kFullScreenAdMethod); },
+            [&out, onBack = std::move(onBackButton)] {
+                out.print("host: ", ads::kBackButtonMethod);
+                if (onBack) {
+                    onBack();
+                }
+            }) {}
 
 HostedGame::~HostedGame() {
     auto& director = engine::Director::instance();
     director.reset();
     director.setServices({});
+    ads::setHostBridge(nullptr);
 }
 
 void HostedGame::launch(engine::Size frame, int level) {
@@ -46,8 +44,8 @@ void HostedGame::launch(engine::Size frame, int level) {
     services.audio = &audio_;
     services.settings = &store_;
     services.log = &log_;
-    services.host = &host_;
     director.setServices(services);
+    ads::setHostBridge(&host_);
 
     // As on a phone: the surface attributes come before the surface, and the platform layer has
     // made the view before launching finishes.

@@ -9,7 +9,7 @@
 #include "app/host/traced_store.h"
 #include "engine/geometry.h"
 #include "engine/services.h"
-#include "platform/host/desktop_host_methods.h"
+#include "platform/host/desktop_host_bridge.h"
 #include "shell/app_delegate.h"
 
 namespace app {
@@ -51,7 +51,7 @@ class HostedGame {
     TracedAudio audio_;
     TracedStore store_;
     EventLog log_;
-    platform::DesktopHostMethods host_;
+    platform::DesktopHostBridge host_;
     AppDelegate app_;
 };
 

@@ -1,11 +1,16 @@
 #pragma once
 
-#include "engine/services.h"
+#include "ads/host_bridge.h"
+#include "platform/jni/jni_host_methods.h"
 
 namespace platform {
 
-/// The host's static methods through the Java VM that loaded this library; null until the VM has
-/// loaded it. A phone host installs this into the engine's services.
-engine::HostMethods* jniHostMethods();
+/// The host's calls through the Java VM that loaded this library, to the host activity class
+/// (the build setting LASERTAP_HOST_ACTIVITY_CLASS); null until the VM has loaded it. A phone host
+/// installs it with ads::setHostBridge.
+ads::HostBridge* jniHostBridge();
+
+/// The static-method lookup of that VM, through the host app's class loader; null until loaded.
+JniHostMethods* jniHostMethods();
 
 }  // namespace platform

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/log.h"
+#include "platform/jni/jni_version.h"
 
 namespace platform {
 
 namespace {
-
-constexpr jint kJniVersion = JNI_VERSION_1_6;
 
 /// Detaches, when the thread ends, a thread that this bridge attached.
 struct ThreadAttachment {
@@ -94,7 +93,7 @@ jclass JniHostMethods::findClass(JNIEnv* env, const char* classPath) {
     return found;
 }
 
-bool JniHostMethods::getStaticMethodInfo(engine::StaticMethodInfo& info, const char* classPath,
+bool JniHostMethods::getStaticMethodInfo(StaticMethodInfo& info, const char* classPath,
                                          const char* method, const char* signature) {
     if (!classPath || !method || !signature) {
         return false;
@@ -119,13 +118,12 @@ bool JniHostMethods::getStaticMethodInfo(engine::StaticMethodInfo& info, const c
     return true;
 }
 
-void JniHostMethods::callStaticVoidMethod(const engine::StaticMethodInfo& info) {
-    auto* env = static_cast<JNIEnv*>(info.env);
+void JniHostMethods::callStaticVoidMethod(const StaticMethodInfo& info) {
+    JNIEnv* env = info.env;
     if (!env || !info.classRef || !info.methodId) {
         return;
     }
-    env->CallStaticVoidMethod(static_cast<jclass>(info.classRef),
-                              static_cast<jmethodID>(info.methodId));
+    env->CallStaticVoidMethod(info.classRef, info.methodId);
     jthrowable thrown = env->ExceptionOccurred();
     if (!thrown) {
         return;
@@ -138,9 +136,9 @@ void JniHostMethods::callStaticVoidMethod(const engine::StaticMethodInfo& info) 
     engine::log("host call threw %s", text.empty() ? "an exception" : text.c_str());
 }
 
-void JniHostMethods::deleteLocalRef(const engine::StaticMethodInfo& info) {
+void JniHostMethods::deleteLocalRef(const StaticMethodInfo& info) {
     if (info.env && info.classRef) {
-        static_cast<JNIEnv*>(info.env)->DeleteLocalRef(static_cast<jobject>(info.classRef));
+        info.env->DeleteLocalRef(info.classRef);
     }
 }
 

@@ -6,15 +6,19 @@
 
 #include "engine/log.h"
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jni_host_bridge.h"
 #include "platform/jni/jni_host_methods.h"
+#include "platform/jni/jni_version.h"
 
 namespace {
 
-constexpr jint kJniVersion = JNI_VERSION_1_6;
+using platform::kJniVersion;
 
-// The bridge of the VM that loaded this library. Its global reference to the app's class loader
+// The lookup of the VM that loaded this library. Its global reference to the app's class loader
 // is never released: it keeps that loader, and so this library, loaded for the process's life.
-std::optional<platform::JniHostMethods> bridge;
+std::optional<platform::JniHostMethods> methods;
+// The game's host calls to the host activity, through that lookup.
+std::optional<platform::JniHostBridge> bridge;
 
 /// A global reference to the loader of `classPath`, or null with no exception pending. Called
 /// while the library loads, when the thread's lookup sees the app's classes.
@@ -74,14 +78,19 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
             "the calling thread's classes",
             LASERTAP_HOST_ACTIVITY_CLASS);
     }
-    bridge.emplace(vm, appClassLoader, loadClass);
+    methods.emplace(vm, appClassLoader, loadClass);
+    bridge.emplace(*methods, LASERTAP_HOST_ACTIVITY_CLASS);
     return kJniVersion;
 }
 
 namespace platform {
 
-engine::HostMethods* jniHostMethods() {
+ads::HostBridge* jniHostBridge() {
     return bridge ? &*bridge : nullptr;
+}
+
+JniHostMethods* jniHostMethods() {
+    return methods ? &*methods : nullptr;
 }
 
 }  // namespace platform
