@@ -10,6 +10,7 @@ packages=(
     libtinyxml2-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     openjdk-17-jdk-headless
+    libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     xvfb xdotool imagemagick time
     emscripten libstb-dev dpkg-dev python3 chromium
     "$@"

@@ -18,7 +18,7 @@
 #include "app/web/web_input.h"
 #include "app/web/web_session.h"
 #include "engine/director.h"
-#include "platform/web/webgl_renderer.h"
+#include "platform/gles/gles_renderer.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct WebHost {
 
     app::EventLines out;
     app::WebSession session;
-    platform::WebGlRenderer renderer;
+    platform::GlesRenderer renderer;
     app::WebInput input;
     app::FrameStats stats;
     int frameWidth;
@@ -73,6 +73,7 @@ void WebHost::frame() {
     }
     renderer.beginFrame(frameWidth, frameHeight);
     director.draw(renderer);
+    renderer.endFrame();
     stats.add(emscripten_get_now() - now, elapsedMs);
 }
 

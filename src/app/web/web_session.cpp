@@ -4,8 +4,9 @@ namespace app {
 
 WebSession::WebSession(const char* assetsDir, engine::Size frame, EventLines& out)
     : frame_(frame),
-      pictures_(assetsDir),
-      fonts_(assetsDir),
+      assets_(assetsDir),
+      pictures_(assets_),
+      fonts_(assets_),
       particles_(assetsDir, pictures_),
       sound_(assetsDir),
       game_({pictures_, fonts_, particles_, &sound_, store_}, out, nullptr, nullptr) {}

@@ -4,11 +4,12 @@
 #include "app/host/hosted_game.h"
 #include "app/host/traced_audio.h"
 #include "engine/geometry.h"
+#include "platform/decode/stb_font_source.h"
+#include "platform/decode/stb_picture_source.h"
+#include "platform/files/asset_reader.h"
 #include "platform/particles/plist_particle_source.h"
 #include "platform/web/local_storage_store.h"
 #include "platform/web/web_audio_engine.h"
-#include "platform/web/web_font_source.h"
-#include "platform/web/web_picture_source.h"
 #include "shell/app_delegate.h"
 
 namespace app {
@@ -31,8 +32,9 @@ class WebSession {
 
   private:
     engine::Size frame_;
-    platform::WebPictureSource pictures_;
-    platform::WebFontSource fonts_;
+    platform::FolderAssetReader assets_;
+    platform::StbPictureSource pictures_;
+    platform::StbFontSource fonts_;
     platform::PlistParticleSource particles_;
     platform::WebAudioEngine sound_;
     platform::LocalStorageStore store_;

@@ -1,10 +1,10 @@
-#include "platform/web/webgl_renderer.h"
+#include "platform/gles/gles_renderer.h"
 
 #include <cstddef>
 #include <string>
 
 #include "engine/log.h"
-#include "platform/web/web_picture.h"
+#include "platform/decode/rgba_picture.h"
 
 namespace platform {
 
@@ -114,7 +114,7 @@ void tint(engine::Color4B color, engine::BlendMode blend, std::uint8_t out[4]) {
 
 }  // namespace
 
-WebGlRenderer::WebGlRenderer() : program_(link()) {
+GlesRenderer::GlesRenderer() : program_(link()) {
     if (program_ == 0) {
         return;
     }
@@ -138,7 +138,7 @@ WebGlRenderer::WebGlRenderer() : program_(link()) {
     glDisable(GL_DEPTH_TEST);
 }
 
-WebGlRenderer::~WebGlRenderer() {
+GlesRenderer::~GlesRenderer() {
     for (auto& [id, texture] : textures_) {
         glDeleteTextures(1, &texture.name);
     }
@@ -148,7 +148,7 @@ WebGlRenderer::~WebGlRenderer() {
     glDeleteProgram(program_);
 }
 
-void WebGlRenderer::beginFrame(int width, int height) {
+void GlesRenderer::beginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -158,10 +158,14 @@ void WebGlRenderer::beginFrame(int width, int height) {
     }
 }
 
-void WebGlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
-                              std::size_t count, engine::BlendMode blend) {
-    const auto* webPicture = dynamic_cast<const WebPicture*>(&picture);
-    if (webPicture == nullptr || count == 0 || program_ == 0) {
+void GlesRenderer::endFrame() {
+    glFlush();
+}
+
+void GlesRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
+                             std::size_t count, engine::BlendMode blend) {
+    const auto* rgbaPicture = dynamic_cast<const RgbaPicture*>(&picture);
+    if (rgbaPicture == nullptr || count == 0 || program_ == 0) {
         return;
     }
     vertices_.clear();
@@ -174,10 +178,10 @@ void WebGlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad
                                  color[1], color[2], color[3]});
         }
     }
-    draw(texture(*webPicture), blend);
+    draw(texture(*rgbaPicture), blend);
 }
 
-void WebGlRenderer::fillRect(float x, float y, float width, float height, engine::Color4B color) {
+void GlesRenderer::fillRect(float x, float y, float width, float height, engine::Color4B color) {
     if (program_ == 0) {
         return;
     }
@@ -193,7 +197,7 @@ void WebGlRenderer::fillRect(float x, float y, float width, float height, engine
     draw(white_, engine::BlendMode::Alpha);
 }
 
-void WebGlRenderer::draw(GLuint texture, engine::BlendMode blend) {
+void GlesRenderer::draw(GLuint texture, engine::BlendMode blend) {
     if (blend == engine::BlendMode::Additive) {
         glBlendFunc(GL_ONE, GL_ONE);
     } else {
@@ -207,7 +211,7 @@ void WebGlRenderer::draw(GLuint texture, engine::BlendMode blend) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
 }
 
-GLuint WebGlRenderer::texture(const WebPicture& picture) {
+GLuint GlesRenderer::texture(const RgbaPicture& picture) {
     if (auto found = textures_.find(picture.id()); found != textures_.end()) {
         return found->second.name;
     }

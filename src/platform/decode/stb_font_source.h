@@ -6,16 +6,18 @@
 #include <utility>
 
 #include "engine/services.h"
+#include "platform/files/asset_reader.h"
 
 namespace platform {
 
-/// TrueType fonts from the assets folder, rasterised with stb_truetype into pictures. A font's
+/// TrueType fonts from a host's assets, rasterised with stb_truetype into pictures. A font's
 /// size is its em in pixels, as the desktop's font library takes a point size at 72 dpi.
-class WebFontSource : public engine::FontSource {
+class StbFontSource : public engine::FontSource {
   public:
-    explicit WebFontSource(std::string assetsDir);
+    /// `assets` must outlive this source.
+    explicit StbFontSource(AssetReader& assets);
 
-    /// Opens assetsDir/file at `size` once; a failure is logged once and remembered.
+    /// Opens the asset `file` at `size` once; a failure is logged once and remembered.
     engine::FontPtr font(const std::string& file, int size) override;
     /// Anti-aliased text on a transparent picture named after the text: as high as the font's
     /// ascent plus descent, as wide as the advances.
@@ -25,7 +27,7 @@ class WebFontSource : public engine::FontSource {
   private:
     struct FontFile;
 
-    std::string assetsDir_;
+    AssetReader& assets_;
     /// Font files by name, shared by every size; null entries failed to load.
     std::map<std::string, std::shared_ptr<const FontFile>> files_;
     std::map<std::pair<std::string, int>, engine::FontPtr> fonts_;

@@ -1,23 +1,20 @@
-#include "platform/web/web_picture_source.h"
-
-#include <utility>
+#include "platform/decode/stb_picture_source.h"
 
 #include "engine/log.h"
-#include "platform/files/asset_path.h"
+#include "platform/decode/rgba_picture.h"
 #include "platform/files/bounded_file.h"
-#include "platform/web/web_picture.h"
 
 namespace platform {
 
-WebPictureSource::WebPictureSource(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+StbPictureSource::StbPictureSource(AssetReader& assets) : assets_(assets) {}
 
-engine::PicturePtr WebPictureSource::picture(const std::string& file) {
+engine::PicturePtr StbPictureSource::picture(const std::string& file) {
     auto found = byFile_.find(file);
     if (found != byFile_.end()) {
         return found->second;
     }
     engine::PicturePtr picture;
-    const BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxPictureFileBytes);
+    const BoundedRead read = assets_.read(file, kMaxPictureFileBytes);
     std::string error = read.problem;
     if (read.ok()) {
         picture = decodePicture(file, reinterpret_cast<const unsigned char*>(read.bytes.data()),
@@ -30,7 +27,7 @@ engine::PicturePtr WebPictureSource::picture(const std::string& file) {
     return picture;
 }
 
-engine::PicturePtr WebPictureSource::pictureFromMemory(const std::string& key,
+engine::PicturePtr StbPictureSource::pictureFromMemory(const std::string& key,
                                                        const std::vector<unsigned char>& bytes) {
     auto found = byKey_.find(key);
     if (found != byKey_.end()) {

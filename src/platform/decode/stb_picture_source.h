@@ -5,21 +5,23 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/files/asset_reader.h"
 
 namespace platform {
 
-/// Pictures decoded with stb_image from the assets folder of the page's packed file system.
-class WebPictureSource : public engine::PictureSource {
+/// Pictures decoded with stb_image from the bytes of a host's assets, as RgbaPictures.
+class StbPictureSource : public engine::PictureSource {
   public:
-    explicit WebPictureSource(std::string assetsDir);
+    /// `assets` must outlive this source.
+    explicit StbPictureSource(AssetReader& assets);
 
-    /// Decodes assetsDir/file once; a failure is logged once and remembered.
+    /// Decodes the asset `file` once; a failure is logged once and remembered.
     engine::PicturePtr picture(const std::string& file) override;
     engine::PicturePtr pictureFromMemory(const std::string& key,
                                          const std::vector<unsigned char>& bytes) override;
 
   private:
-    std::string assetsDir_;
+    AssetReader& assets_;
     /// Null entries are pictures that failed.
     std::unordered_map<std::string, engine::PicturePtr> byFile_;
     std::unordered_map<std::string, engine::PicturePtr> byKey_;

@@ -10,11 +10,12 @@
 
 namespace platform {
 
-/// A decoded picture held as RGBA, 8 bits a channel, straight alpha, rows top to bottom.
-class WebPicture : public engine::Picture, public std::enable_shared_from_this<WebPicture> {
+/// A decoded picture held as RGBA, 8 bits a channel, straight alpha, rows top to bottom: what the
+/// GLES renderer uploads as a texture.
+class RgbaPicture : public engine::Picture, public std::enable_shared_from_this<RgbaPicture> {
   public:
     /// `rgba` holds width * height * 4 bytes.
-    WebPicture(std::string name, int width, int height, std::vector<unsigned char> rgba);
+    RgbaPicture(std::string name, int width, int height, std::vector<unsigned char> rgba);
 
     const std::vector<unsigned char>& rgba() const { return rgba_; }
     /// Unique for the life of the process, never reused, unlike the picture's address.
@@ -27,7 +28,7 @@ class WebPicture : public engine::Picture, public std::enable_shared_from_this<W
 
 /// Decodes an encoded image (PNG, JPEG, ...) of `size` bytes with stb_image; null with `error`
 /// set on failure.
-std::shared_ptr<WebPicture> decodePicture(std::string name, const unsigned char* bytes,
-                                          std::size_t size, std::string& error);
+std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
+                                           std::size_t size, std::string& error);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/web/web_font_source.h"
+#include "platform/decode/stb_font_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,22 +10,21 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/log.h"
-#include "platform/files/asset_path.h"
+#include "platform/decode/rgba_picture.h"
 #include "platform/files/bounded_file.h"
-#include "platform/web/web_picture.h"
 
 namespace platform {
 
-struct WebFontSource::FontFile {
+struct StbFontSource::FontFile {
     std::string bytes;
     stbtt_fontinfo info{};
 };
 
 namespace {
 
-class WebFont : public engine::Font {
+class StbFont : public engine::Font {
   public:
-    WebFont(std::shared_ptr<const void> keepAlive, const stbtt_fontinfo& info, std::string fontFile,
+    StbFont(std::shared_ptr<const void> keepAlive, const stbtt_fontinfo& info, std::string fontFile,
             int pixels)
         : bytes_(std::move(keepAlive)), info_(info) {
         file = std::move(fontFile);
@@ -64,9 +63,9 @@ std::vector<int> codePoints(const std::string& text) {
 
 }  // namespace
 
-WebFontSource::WebFontSource(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+StbFontSource::StbFontSource(AssetReader& assets) : assets_(assets) {}
 
-engine::FontPtr WebFontSource::font(const std::string& file, int size) {
+engine::FontPtr StbFontSource::font(const std::string& file, int size) {
     const auto key = std::make_pair(file, size);
     if (auto found = fonts_.find(key); found != fonts_.end()) {
         return found->second;
@@ -74,7 +73,7 @@ engine::FontPtr WebFontSource::font(const std::string& file, int size) {
     auto loaded = files_.find(file);
     if (loaded == files_.end()) {
         auto fontFile = std::make_shared<FontFile>();
-        BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxFontFileBytes);
+        BoundedRead read = assets_.read(file, kMaxFontFileBytes);
         std::string problem = read.problem;
         if (read.ok()) {
             fontFile->bytes = std::move(read.bytes);
@@ -92,7 +91,7 @@ engine::FontPtr WebFontSource::font(const std::string& file, int size) {
     }
     engine::FontPtr font;
     if (loaded->second && size > 0) {
-        font = std::make_shared<WebFont>(loaded->second, loaded->second->info, file, size);
+        font = std::make_shared<StbFont>(loaded->second, loaded->second->info, file, size);
     } else if (loaded->second) {
         engine::warn("font \"%s\" cannot be loaded: size %d", file.c_str(), size);
     }
@@ -100,13 +99,13 @@ engine::FontPtr WebFontSource::font(const std::string& file, int size) {
     return font;
 }
 
-engine::PicturePtr WebFontSource::renderText(const engine::Font& font, const std::string& text,
+engine::PicturePtr StbFontSource::renderText(const engine::Font& font, const std::string& text,
                                              engine::Color3B color) {
-    const auto* webFont = dynamic_cast<const WebFont*>(&font);
-    if (webFont == nullptr || text.empty()) {
+    const auto* stbFont = dynamic_cast<const StbFont*>(&font);
+    if (stbFont == nullptr || text.empty()) {
         return nullptr;
     }
-    const stbtt_fontinfo& info = webFont->info();
+    const stbtt_fontinfo& info = stbFont->info();
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(font.size));
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
@@ -173,7 +172,7 @@ engine::PicturePtr WebFontSource::renderText(const engine::Font& font, const std
         rgba[i * 4 + 2] = color.b;
         rgba[i * 4 + 3] = coverage[i];
     }
-    return std::make_shared<WebPicture>(text, width, height, std::move(rgba));
+    return std::make_shared<RgbaPicture>(text, width, height, std::move(rgba));
 }
 
 }  // namespace platform

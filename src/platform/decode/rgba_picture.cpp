@@ -1,4 +1,4 @@
-#include "platform/web/web_picture.h"
+#include "platform/decode/rgba_picture.h"
 
 #include <climits>
 #include <cstring>
@@ -20,16 +20,16 @@ std::uint64_t nextPictureId() {
 
 }  // namespace
 
-WebPicture::WebPicture(std::string pictureName, int pictureWidth, int pictureHeight,
-                       std::vector<unsigned char> rgba)
+RgbaPicture::RgbaPicture(std::string pictureName, int pictureWidth, int pictureHeight,
+                         std::vector<unsigned char> rgba)
     : rgba_(std::move(rgba)), id_(nextPictureId()) {
     name = std::move(pictureName);
     width = pictureWidth;
     height = pictureHeight;
 }
 
-std::shared_ptr<WebPicture> decodePicture(std::string name, const unsigned char* bytes,
-                                          std::size_t size, std::string& error) {
+std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
+                                           std::size_t size, std::string& error) {
     if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error = size == 0 ? "no data" : "too large";
         return nullptr;
@@ -47,7 +47,7 @@ std::shared_ptr<WebPicture> decodePicture(std::string name, const unsigned char*
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     std::vector<unsigned char> rgba(pixels, pixels + length);
     stbi_image_free(pixels);
-    return std::make_shared<WebPicture>(std::move(name), width, height, std::move(rgba));
+    return std::make_shared<RgbaPicture>(std::move(name), width, height, std::move(rgba));
 }
 
 }  // namespace platform
