@@ -13,6 +13,7 @@
 #include "app/desktop/frame_pacer.h"
 #include "app/desktop/window_loop.h"
 #include "app/host/event_lines.h"
+#include "app/host/fixed_step_clock.h"
 #include "engine/director.h"
 #include "floor/floor_frame.h"
 #include "table/bench_game.h"
@@ -73,13 +74,14 @@ int main(int argc, char** argv) {
 
         app::EventLines out(stdout);
         app::SystemFrameClock clock;
+        app::FixedStepClock steps;
         app::FramePacer pacer(clock, kStep, gpu);
         app::FrameTally tally(out, clock);
         for (bool quit = false; !quit;) {
             for (SDL_Event event; SDL_PollEvent(&event);) {
                 quit = quit || event.type == SDL_QUIT;
             }
-            const int updates = pacer.beginFrame();
+            const int updates = steps.stepsDue(clock.now(), kStep);
             screen.draw();
             tally.count(updates);
             pacer.endFrame();

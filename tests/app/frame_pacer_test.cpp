@@ -1,4 +1,5 @@
-// The window's frame pacing on a fake clock and a fake display.
+// The window's frame pacing, with the host core's fixed-step clock, on a fake clock and a fake
+// display.
 
 #include "app/desktop/frame_pacer.h"
 
@@ -6,6 +7,8 @@
 
 #include <cmath>
 #include <vector>
+
+#include "app/host/fixed_step_clock.h"
 
 namespace {
 
@@ -39,15 +42,15 @@ struct Frame {
     double presentedAt;
 };
 
-/// Runs `frames` frames: updates, the draw (`stallAt` takes `stall` instead), the present, the
-/// pacer's wait.
+/// Runs `frames` frames: the updates due, the draw (`stallAt` takes `stall` instead), the present,
+/// the pacer's wait.
 class Loop {
   public:
     explicit Loop(Display display) : display_(display), pacer_(clock_, kStep, display.vsyncAsked) {}
 
     void run(int frames, int stallAt = -1, double stall = 0) {
         for (int i = 0; i < frames; ++i) {
-            const int updates = pacer_.beginFrame();
+            const int updates = steps_.stepsDue(clock_.now(), kStep);
             clock_.time += i == stallAt ? stall : display_.drawCost;
             if (display_.vsyncHonoured) {
                 clock_.time = std::ceil(clock_.time / display_.refresh) * display_.refresh;
@@ -78,8 +81,15 @@ class Loop {
         return total;
     }
 
+    /// After a pause: both count afresh.
+    void restart() {
+        steps_.restart();
+        pacer_.restart();
+    }
+
     FakeClock clock_;
     Display display_;
+    app::FixedStepClock steps_;
     app::FramePacer pacer_;
     std::vector<Frame> shown_;
 };
@@ -135,7 +145,7 @@ TEST(FramePacerTest, AfterTheBackgroundTheGameGoesOnWhereItStopped) {
         Loop loop(display);
         loop.run(100);
         loop.clock_.time += 30.0;
-        loop.pacer_.restart();
+        loop.restart();
         loop.run(100);
         // One update per frame throughout: the thirty seconds away are not played.
         EXPECT_EQ(loop.framesWithoutOneUpdate(0), 0);

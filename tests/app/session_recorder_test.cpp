@@ -118,14 +118,23 @@ TEST(SessionRecorderTest, ASecondTouchWhileOneIsDownBecomesANote) {
     recorder.touchEnded(1, {20, 20});
     recorder.touchEnded(0, {10, 10});
     recorder.touchBegan(1, {30, 30});
+    recorder.touchBegan(2, {40, 40});
+    recorder.touchCancelled(2);
+    recorder.touchCancelled(1);
+    recorder.touchEnded(1, {30, 30});
     const auto lines = fileLines(dir.file("rec.txt"));
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "down 10 10");
     EXPECT_TRUE(lines[1].starts_with("# touch 1 down 20 20 while another touch is down"))
         << lines[1];
     EXPECT_TRUE(lines[2].starts_with("# touch 1 up 20 20")) << lines[2];
     EXPECT_EQ(lines[3], "up 10 10");
     EXPECT_EQ(lines[4], "down 30 30");
+    EXPECT_TRUE(lines[6].starts_with("# touch 2 cancelled while another touch is down"))
+        << lines[6];
+    EXPECT_EQ(lines[7], "cancel");
+    // The cancelled touch is over: its end reaches nobody, and is only noted.
+    EXPECT_TRUE(lines[8].starts_with("# touch 1 up 30 30")) << lines[8];
 }
 
 TEST(SessionRecorderTest, StopsAtItsSizeLimitWithANoteAndStaysAScript) {

@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace app {
 
 namespace {
 
-/// Most game time one displayed frame may catch up on.
-constexpr double kMaxCatchUpSeconds = 0.1;
-/// Frame times this close to the step count as exactly one step, so jitter never makes a frame
-/// show no update or two.
-constexpr double kSnapShare = 0.125;
 /// Presents measured before the display's pacing is judged.
 constexpr int kProbeIntervals = 20;
 /// Presents that come faster than this share of the step are not held by the display: a driver
@@ -37,24 +31,6 @@ void SystemFrameClock::sleep(double seconds) {
 
 FramePacer::FramePacer(FrameClock& clock, double step, bool vsync)
     : clock_(clock), step_(step), pacedByDisplay_(vsync) {}
-
-int FramePacer::beginFrame() {
-    const double now = clock_.now();
-    if (!started_) {
-        started_ = true;
-        lastBegin_ = now;
-        lag_ = 0;
-        return 1;
-    }
-    lag_ = std::min(lag_ + (now - lastBegin_), kMaxCatchUpSeconds);
-    lastBegin_ = now;
-    if (std::abs(lag_ - step_) < step_ * kSnapShare) {
-        lag_ = step_;
-    }
-    const int updates = static_cast<int>(lag_ / step_);
-    lag_ -= updates * step_;
-    return updates;
-}
 
 void FramePacer::endFrame() {
     const double now = clock_.now();
@@ -81,11 +57,6 @@ void FramePacer::endFrame() {
         deadline_ += step_;
     }
     waitUntil(deadline_);
-}
-
-void FramePacer::restart() {
-    started_ = false;
-    presented_ = false;
 }
 
 void FramePacer::waitUntil(double deadline) {

@@ -19,23 +19,20 @@ class SystemFrameClock : public FrameClock {
     void sleep(double seconds) override;
 };
 
-/// Paces the window: fixed game updates of `step` seconds, one per displayed frame at the frame
-/// rate, whatever the display does. A display that honours vsync paces the loop by itself; one
-/// that does not (no vsync, or a driver that ignores it, as the measured interval between
-/// presents shows) gets the loop slept to each frame's deadline instead.
+/// Paces the window's presents at one frame of `step` seconds each, whatever the display does
+/// (the host core's frame clock decides the updates each frame shows). A display that honours
+/// vsync paces the loop by itself; one that does not (no vsync, or a driver that ignores it, as
+/// the measured interval between presents shows) gets the loop slept to each frame's deadline
+/// instead.
 class FramePacer {
   public:
     FramePacer(FrameClock& clock, double step, bool vsync);
 
-    /// At the start of a frame: the number of updates to run before drawing it. 1 at the frame
-    /// rate; more only to catch up after a stall, never more than a tenth of a second's worth.
-    int beginFrame();
     /// Right after the present: waits, unless the display paces the loop, until the deadline of
     /// the next frame.
     void endFrame();
-    /// After a pause (the background, stopped updates): the next frame starts the count afresh,
-    /// so the game goes on where it stopped.
-    void restart();
+    /// After a pause (the background): the next present starts the measure afresh.
+    void restart() { presented_ = false; }
 
     /// True while the presents are trusted to wait for the display.
     bool pacedByDisplay() const { return pacedByDisplay_; }
@@ -46,9 +43,6 @@ class FramePacer {
     FrameClock& clock_;
     double step_;
     bool pacedByDisplay_;
-    bool started_ = false;
-    double lastBegin_ = 0;
-    double lag_ = 0;
     double lastPresent_ = 0;
     bool presented_ = false;
     /// Mean present interval while the display is trusted, and how many intervals it holds.

@@ -94,6 +94,16 @@ void SessionRecorder::touchEnded(int id, engine::Vec2 at) {
     }
 }
 
+void SessionRecorder::touchCancelled(int id) {
+    if (id == touch_) {
+        write("cancel");
+        touch_ = -1;
+    } else {
+        comment("touch " + std::to_string(id) +
+                " cancelled while another touch is down: a script has one touch");
+    }
+}
+
 void SessionRecorder::keyReleased(SDL_Keycode key, bool back) {
     const char* name = back ? "back" : SDL_GetKeyName(key);
     if (name == nullptr || *name == '\0') {

@@ -16,10 +16,10 @@ namespace app {
 
 /// Writes a window session as a headless play script, line by line as it happens: the frames run
 /// between inputs ("frames N"), every touch of the window's first touch in frame pixels ("down",
-/// "move", "up"; the headless surface of the window's launch size has the same pixels), keys on
-/// release ("key NAME", "key back"), "background" and "foreground", and "dump" where the player
-/// asked for the state. The header (`RecordingStart`) comes first. A second touch while one is
-/// down cannot be written in a one-touch script: it becomes a comment saying so. The file stops
+/// "move", "up", "cancel"; the headless surface of the window's launch size has the same pixels),
+/// keys on release ("key NAME", "key back"), "background" and "foreground", and "dump" where the
+/// player asked for the state. The header (`RecordingStart`) comes first. A second touch while one
+/// is down cannot be written in a one-touch script: it becomes a comment saying so. The file stops
 /// growing at `kMaxBytes` with a comment; what it holds up to there still replays.
 class SessionRecorder : public InputObserver {
   public:
@@ -44,6 +44,7 @@ class SessionRecorder : public InputObserver {
     void touchBegan(int id, engine::Vec2 at) override;
     void touchMoved(int id, engine::Vec2 at) override;
     void touchEnded(int id, engine::Vec2 at) override;
+    void touchCancelled(int id) override;
     void keyReleased(SDL_Keycode key, bool back) override;
     void background() override;
     void foreground() override;

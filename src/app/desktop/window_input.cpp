@@ -1,15 +1,11 @@
 #include "app/desktop/window_input.h"
 
-#include <algorithm>
-
 #include "engine/director.h"
 #include "engine/events.h"
 
 namespace app {
 
 namespace {
-
-constexpr int kMouseTouchId = 0;
 
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -23,27 +19,19 @@ void WindowInput::handle(const SDL_Event& event) {
             quit_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
+        case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; their mouse copies are dropped.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
             // The renderer's logical size has already mapped the point into frame pixels.
-            const engine::Vec2 at{static_cast<float>(event.button.x),
-                                  static_cast<float>(event.button.y)};
-            if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
-                mouseDown_ = true;
-                touchBegan(kMouseTouchId, at);
-            } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
-                mouseDown_ = false;
-                touchEnded(kMouseTouchId, at);
-            }
+            core_.mouse(event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Down : TouchPhase::Up,
+                        {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             break;
-        }
         case SDL_MOUSEMOTION:
-            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-                touchMoved(kMouseTouchId, {static_cast<float>(event.motion.x),
-                                           static_cast<float>(event.motion.y)});
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                core_.mouse(TouchPhase::Move, {static_cast<float>(event.motion.x),
+                                               static_cast<float>(event.motion.y)});
             }
             break;
         case SDL_FINGERDOWN:
@@ -59,64 +47,23 @@ void WindowInput::handle(const SDL_Event& event) {
             window(event.window);
             break;
         case SDL_APP_DIDENTERBACKGROUND:
-            enterBackground();
+            core_.enterBackground();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
+            core_.enterForeground();
             break;
         default:
             break;
     }
 }
 
-void WindowInput::touchBegan(int id, engine::Vec2 at) {
-    engine::Director::instance().touchBegan(id, at);
-    if (observer_) {
-        observer_->touchBegan(id, at);
-    }
-}
-
-void WindowInput::touchMoved(int id, engine::Vec2 at) {
-    engine::Director::instance().touchMoved(id, at);
-    if (observer_) {
-        observer_->touchMoved(id, at);
-    }
-}
-
-void WindowInput::touchEnded(int id, engine::Vec2 at) {
-    engine::Director::instance().touchEnded(id, at);
-    if (observer_) {
-        observer_->touchEnded(id, at);
-    }
-}
-
 void WindowInput::finger(const SDL_TouchFingerEvent& event) {
     // The renderer's logical size has already mapped the coordinates through the letterbox:
     // they are fractions of the frame.
-    const engine::Vec2 at{event.x * frame_.width, event.y * frame_.height};
-    const auto found = fingers_.find(event.fingerId);
-    if (event.type == SDL_FINGERDOWN) {
-        if (found != fingers_.end()) {
-            return;
-        }
-        int id = kMouseTouchId + 1;
-        for (const auto& [finger, used] : fingers_) {
-            id = std::max(id, used + 1);
-        }
-        fingers_[event.fingerId] = id;
-        touchBegan(id, at);
-        return;
-    }
-    if (found == fingers_.end()) {
-        return;
-    }
-    if (event.type == SDL_FINGERMOTION) {
-        touchMoved(found->second, at);
-        return;
-    }
-    const int id = found->second;
-    fingers_.erase(found);
-    touchEnded(id, at);
+    const TouchPhase phase = event.type == SDL_FINGERDOWN     ? TouchPhase::Down
+                             : event.type == SDL_FINGERMOTION ? TouchPhase::Move
+                                                              : TouchPhase::Up;
+    core_.finger(phase, event.fingerId, {event.x * frame_.width, event.y * frame_.height});
 }
 
 void WindowInput::key(const SDL_KeyboardEvent& event) {
@@ -160,41 +107,18 @@ void WindowInput::window(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            enterBackground();
+            core_.enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            enterForeground();
+            core_.enterForeground();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quit_ = true;
             break;
         default:
             break;
-    }
-}
-
-void WindowInput::enterBackground() {
-    if (background_) {
-        return;
-    }
-    background_ = true;
-    app_.applicationDidEnterBackground();
-    if (observer_) {
-        observer_->background();
-    }
-}
-
-void WindowInput::enterForeground() {
-    if (!background_) {
-        return;
-    }
-    background_ = false;
-    resumed_ = true;
-    app_.applicationWillEnterForeground();
-    if (observer_) {
-        observer_->foreground();
     }
 }
 

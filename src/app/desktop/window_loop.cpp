@@ -10,15 +10,9 @@ namespace app {
 
 namespace {
 
-constexpr double kDefaultStep = 1.0 / 60;
 /// How long one wait for events lasts while nothing is shown.
 constexpr int kBackgroundWaitMs = 250;
 constexpr double kTallySeconds = 1.0;
-
-double step() {
-    const double interval = engine::Director::instance().animationInterval();
-    return interval > 0 ? interval : kDefaultStep;
-}
 
 /// Minimised or hidden: nothing of the window can be seen.
 bool unseen(SDL_Window* window) {
@@ -65,11 +59,12 @@ WindowLoop::WindowLoop(GameSession& session, EventLines& trace, SDL_Window* wind
       sdlRenderer_(sdlRenderer),
       renderer_(sdlRenderer),
       stats_(session.fonts()),
-      input_(window, session.app(), frame),
+      core_(session.app()),
+      input_(window, core_, frame),
       frame_(frame),
       riders_(riders),
       clock_(riders.hooks.clock ? *riders.hooks.clock : systemClock_),
-      pacer_(clock_, step(), vsync),
+      pacer_(clock_, core_.step(), vsync),
       tally_(trace, clock_) {
     input_.observe(&riders_.recorder);
 }
@@ -88,7 +83,7 @@ const char* WindowLoop::run() {
     double lastFrame = clock_.now();
     while (!quitting()) {
         letRidersLook();
-        if (input_.inBackground() || unseen(window_)) {
+        if (core_.inBackground() || unseen(window_)) {
             tally_.flush();
             waitInBackground();
             continue;
@@ -100,13 +95,9 @@ const char* WindowLoop::run() {
         if (quitting()) {
             break;
         }
-        if (input_.takeResumed() || !director.isAnimating()) {
-            pacer_.restart();
-        }
-        const int updates = pacer_.beginFrame();
+        const int updates = core_.beginFrame(clock_.now());
         int done = 0;
-        for (; done < updates && director.isAnimating() && !quitting(); ++done) {
-            director.update(static_cast<float>(step()));
+        for (; done < updates && !quitting() && core_.update(); ++done) {
             riders_.recorder.frameRan();
         }
         const double now = clock_.now();
@@ -139,6 +130,7 @@ void WindowLoop::waitInBackground() {
             input_.handle(event);
         } while (!quitting() && SDL_PollEvent(&event));
     }
+    core_.restartClock();
     pacer_.restart();
     if (exposed && !quitting() && !unseen(window_)) {
         draw();

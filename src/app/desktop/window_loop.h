@@ -9,6 +9,7 @@
 #include "app/desktop/stats_overlay.h"
 #include "app/desktop/window_input.h"
 #include "app/host/event_lines.h"
+#include "app/host/host_core.h"
 #include "app/host/sdl/game_session.h"
 #include "engine/geometry.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -55,9 +56,9 @@ struct LoopRiders {
     const WindowHooks& hooks;
 };
 
-/// The window's frame loop: events between frames, fixed updates paced by `FramePacer`, one draw
-/// per frame, until the player or the game quits. In the background it only waits for events and
-/// draws nothing (a visible window is redrawn when uncovered).
+/// The window's frame loop: events between frames, the host core's fixed updates, one draw per
+/// frame paced by `FramePacer`, until the player or the game quits. In the background it only waits
+/// for events and draws nothing (a visible window is redrawn when uncovered).
 class WindowLoop {
   public:
     /// Everything passed in must outlive the loop.
@@ -78,6 +79,7 @@ class WindowLoop {
     SDL_Renderer* sdlRenderer_;
     platform::SdlRenderer renderer_;
     StatsOverlay stats_;
+    HostCore core_;
     WindowInput input_;
     engine::Size frame_;
     LoopRiders riders_;

@@ -9,21 +9,24 @@ namespace app {
 
 namespace {
 
-constexpr int kTouchId = 0;
+/// The script's touch: a script has one.
+constexpr int kTouchId = HostCore::kMouseTouch;
 
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(GameSession& session, EventLines& out, int fps, int width,
                                int height)
-    : session_(session), out_(out), fps_(fps), width_(width), height_(height) {}
+    : session_(session),
+      out_(out),
+      fps_(fps),
+      core_(session.app(), fps),
+      width_(width),
+      height_(height) {}
 
 void HeadlessRunner::frame() {
-    auto& director = engine::Director::instance();
-    if (!director.isAnimating() || session_.quitRequested()) {
-        return;
+    if (!session_.quitRequested() && core_.update()) {
+        ++frame_;
     }
-    director.update(1.0f / static_cast<float>(fps_));
-    ++frame_;
 }
 
 void HeadlessRunner::frames(std::int64_t count) {
@@ -46,27 +49,29 @@ bool HeadlessRunner::execute(const ScriptLine& line, std::string& error) {
         case Kind::Frames:
             frames(line.frames);
             break;
+        // Each touch line is the game's own call: the script's touches reach the game unfiltered.
         case Kind::Down:
-            director.touchBegan(kTouchId, line.point);
+            core_.touch(TouchPhase::Down, kTouchId, line.point);
             break;
         case Kind::Move:
-            director.touchMoved(kTouchId, line.point);
+            core_.touch(TouchPhase::Move, kTouchId, line.point);
             break;
         case Kind::Up:
-            director.touchEnded(kTouchId, line.point);
+            core_.touch(TouchPhase::Up, kTouchId, line.point);
             break;
         case Kind::Cancel:
-            director.touchCancelled(kTouchId);
+            core_.touch(TouchPhase::Cancel, kTouchId, line.point);
             break;
         case Kind::Tap:
-            director.touchBegan(kTouchId, line.point);
+            core_.touch(TouchPhase::Down, kTouchId, line.point);
             frame();
-            director.touchEnded(kTouchId, line.point);
+            core_.touch(TouchPhase::Up, kTouchId, line.point);
             break;
         case Kind::Key:
             director.keyPressed(line.keyCode);
             director.keyReleased(line.keyCode);
             break;
+        // So are these: each line runs the callback, a repeated one too.
         case Kind::Background:
             session_.app().applicationDidEnterBackground();
             break;

@@ -8,6 +8,7 @@
 
 #include "app/headless/frame_capture.h"
 #include "app/host/autoplayer.h"
+#include "app/host/host_core.h"
 #include "app/host/sdl/game_session.h"
 #include "app/host/sdl/script_line.h"
 
@@ -40,6 +41,7 @@ class HeadlessRunner {
     GameSession& session_;
     EventLines& out_;
     int fps_;
+    HostCore core_;
     int width_, height_;
     std::int64_t frame_ = 0;
     std::unique_ptr<FrameCapture> capture_;

@@ -3,15 +3,12 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/director.h"
 #include "engine/events.h"
 
 namespace {
-
-constexpr int kMouseTouchId = 0;
 
 // clang-format off
 /// The canvas's box in client coordinates: left, top, width, height.
@@ -62,8 +59,8 @@ bool isBackKey(const char* key) {
 
 namespace app {
 
-WebInput::WebInput(const char* canvasSelector, engine::Application& app, engine::Size frame)
-    : canvas_(canvasSelector), app_(app), frame_(frame) {
+WebInput::WebInput(const char* canvasSelector, HostCore& core, engine::Size frame)
+    : canvas_(canvasSelector), core_(core), frame_(frame) {
     emscripten_set_mousedown_callback(canvas_, this, true, onMouse);
     // Moves and releases are followed outside the canvas too, so a drag never sticks.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
@@ -91,49 +88,20 @@ engine::Vec2 WebInput::toFrame(long clientX, long clientY) const {
 }
 
 void WebInput::mouse(int type, int button, long clientX, long clientY) {
-    auto& director = engine::Director::instance();
     const engine::Vec2 at = toFrame(clientX, clientY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && button == 0 && !mouseDown_) {
-        mouseDown_ = true;
-        director.touchBegan(kMouseTouchId, at);
-    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && mouseDown_) {
-        director.touchMoved(kMouseTouchId, at);
-    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && button == 0 && mouseDown_) {
-        mouseDown_ = false;
-        director.touchEnded(kMouseTouchId, at);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        core_.mouse(TouchPhase::Move, at);
+    } else if (button == 0) {
+        core_.mouse(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? TouchPhase::Down : TouchPhase::Up, at);
     }
 }
 
 void WebInput::touch(int type, int identifier, long clientX, long clientY) {
-    auto& director = engine::Director::instance();
-    const engine::Vec2 at = toFrame(clientX, clientY);
-    const auto found = fingers_.find(identifier);
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        if (found != fingers_.end()) {
-            return;
-        }
-        int id = kMouseTouchId + 1;
-        for (const auto& [finger, used] : fingers_) {
-            id = std::max(id, used + 1);
-        }
-        fingers_[identifier] = id;
-        director.touchBegan(id, at);
-        return;
-    }
-    if (found == fingers_.end()) {
-        return;
-    }
-    const int id = found->second;
-    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        director.touchMoved(id, at);
-        return;
-    }
-    fingers_.erase(found);
-    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-        director.touchCancelled(id);
-    } else {
-        director.touchEnded(id, at);
-    }
+    const TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Down
+                             : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Move
+                             : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Up
+                                                                  : TouchPhase::Cancel;
+    core_.finger(phase, identifier, toFrame(clientX, clientY));
 }
 
 void WebInput::key(bool pressed, bool repeat, const char* key, unsigned long keyCode) {
@@ -151,15 +119,10 @@ void WebInput::key(bool pressed, bool repeat, const char* key, unsigned long key
 }
 
 void WebInput::visibility(bool hidden) {
-    if (hidden == background_) {
-        return;
-    }
-    background_ = hidden;
     if (hidden) {
-        app_.applicationDidEnterBackground();
+        core_.enterBackground();
     } else {
-        resumed_ = true;
-        app_.applicationWillEnterForeground();
+        core_.enterForeground();
     }
 }
 

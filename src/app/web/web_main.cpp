@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/host/event_lines.h"
+#include "app/host/host_core.h"
 #include "app/host/options.h"
 #include "app/host/state_dump.h"
 #include "app/web/frame_stats.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetsDir = "/assets";
-/// Most game time one shown frame may catch up on.
-constexpr double kMaxCatchUpSeconds = 0.1;
-constexpr double kDefaultStep = 1.0 / 60;
 constexpr int kDumpFps = 60;
 
 /// Everything the page runs; lives until the page goes.
@@ -34,7 +32,8 @@ struct WebHost {
     WebHost(engine::Size frameSize, int width, int height)
         : out(stdout),
           session(kAssetsDir, frameSize, out),
-          input(kCanvas, session.app(), frameSize),
+          core(session.app()),
+          input(kCanvas, core, frameSize),
           frameWidth(width),
           frameHeight(height) {}
 
@@ -43,12 +42,12 @@ struct WebHost {
     app::EventLines out;
     app::WebSession session;
     platform::GlesRenderer renderer;
+    app::HostCore core;
     app::WebInput input;
     app::FrameStats stats;
     int frameWidth;
     int frameHeight;
     double last = emscripten_get_now();
-    double lag = 0;
     std::int64_t updates = 0;
 };
 
@@ -59,17 +58,8 @@ void WebHost::frame() {
     const double now = emscripten_get_now();
     const double elapsedMs = now - last;
     last = now;
-    if (input.takeResumed() || !director.isAnimating()) {
-        lag = 0;
-    } else {
-        const double step =
-            director.animationInterval() > 0 ? director.animationInterval() : kDefaultStep;
-        lag = std::min(lag + elapsedMs / 1000, kMaxCatchUpSeconds);
-        while (lag >= step && director.isAnimating()) {
-            director.update(static_cast<float>(step));
-            ++updates;
-            lag -= step;
-        }
+    for (int due = core.beginFrame(now / 1000); due > 0 && core.update(); --due) {
+        ++updates;
     }
     renderer.beginFrame(frameWidth, frameHeight);
     director.draw(renderer);
