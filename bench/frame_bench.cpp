@@ -174,7 +174,6 @@ BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMillisecond);
 /// A frame of level 5 (13 boxes rising) with the release timer running, nothing shot.
 void BM_LevelFrame(benchmark::State& state) {
     LaunchedGame game;
-    IMG_CHANGE = 5;
     auto& director = engine::Director::instance();
     director.replaceScene(screens::level(5), 0.5f);
     for (int i = 0; i < 40; ++i) {
@@ -222,7 +221,6 @@ void play(LaunchedGame& game, std::initializer_list<Step> steps) {
 
 /// Level 5 (13 boxes rising), run and faded in.
 void openLevel5(LaunchedGame& game) {
-    IMG_CHANGE = 5;
     engine::Director::instance().replaceScene(screens::level(5), 0.5f);
     game.frames(40);
 }

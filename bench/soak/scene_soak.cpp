@@ -18,7 +18,6 @@
 #include "app/host/sdl/game_session.h"
 #include "engine/director.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "shell/globals.h"
 #include "shell/screens.h"
 
 namespace {
@@ -52,7 +51,6 @@ std::unique_ptr<engine::Scene> screenNumber(int screen) {
     if (screen == 1) {
         return screens::levelSelect();
     }
-    IMG_CHANGE = screen - 1;
     return screens::level(screen - 1);
 }
 

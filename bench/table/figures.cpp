@@ -7,7 +7,6 @@
 #include "engine/director.h"
 #include "floor/floor_frame.h"
 #include "gameplay/level_router.h"
-#include "shell/globals.h"
 #include "table/bench_game.h"
 #include "table/counting_malloc.h"
 #include "table/frame_recorder.h"
@@ -160,12 +159,7 @@ std::vector<Row> sceneRows() {
         BenchGame game(kWindow, 18, "wait 1\n");
         std::vector<double> times;
         for (int round = 0; round < kRounds; ++round) {
-            times.push_back(secondsPerCall(
-                [] {
-                    IMG_CHANGE = 18;
-                    auto scene = createLevelScene(18);
-                },
-                50));
+            times.push_back(secondsPerCall([] { auto scene = createLevelScene(18); }, 50));
         }
         rows.push_back(
             {"building a level scene (level 18)", median(times) * 1e6, {}, "us", 300, {}});

@@ -40,7 +40,7 @@ void LevelScene::LevelComplete(float /*dt*/) {
         LOAD_ADD = 0;
     }
     // The win is kept even when the player leaves by restart or home; level 35 unlocks nothing.
-    progress::recordUnlock(IMG_CHANGE + 1);
+    progress::recordUnlock(level_ + 1);
     static constexpr PopupButton kButtons[] = {
         {"NextBtn.png", "popupNextButton", &LevelScene::popupNextButton, &LevelScene::goNext, 504,
          380},
@@ -116,7 +116,7 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
 void LevelScene::Restart(engine::Node* /*sender*/) {
     ClickSound();
     engine::Director::instance().eventDispatcher().resumeEventListenersForTarget(this);
-    screen::replaceWith(createGroupScene(group_, table_));
+    screen::replaceWith(createGroupScene(group_, level_, table_));
 }
 
 void LevelScene::goHome(engine::Node* /*sender*/) {
@@ -127,17 +127,15 @@ void LevelScene::goHome(engine::Node* /*sender*/) {
 
 void LevelScene::goNext(engine::Node* /*sender*/) {
     ClickSound();
-    const int level = IMG_CHANGE;
-    if (!ownRow(level)) {
+    if (!row_) {
         return;
     }
-    if (!findRow(table_, level + 1)) {
+    if (!findRow(table_, level_ + 1)) {
         screen::replaceWith(screens::levelSelect());
         return;
     }
-    IMG_CHANGE = level + 1;
-    screen::replaceWith(createLevelScene(level + 1, table_));
-    progress::recordUnlock(level + 1);
+    screen::replaceWith(createLevelScene(level_ + 1, table_));
+    progress::recordUnlock(level_ + 1);
 }
 
 void LevelScene::onKeyReleased(int keyCode) {

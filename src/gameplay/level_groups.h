@@ -11,12 +11,12 @@
 template <class Self, int Group>
 class LevelGroupScene : public LevelScene {
   public:
-    explicit LevelGroupScene(std::span<const LevelRow> table) : LevelScene(table, Group) {}
+    LevelGroupScene(std::span<const LevelRow> table, int level) : LevelScene(table, level, Group) {}
 
-    /// A new scene holding a freshly built screen as its only child.
+    /// A new scene holding a freshly built screen of `level` as its only child.
     static std::unique_ptr<engine::Scene> createScene(
-        std::span<const LevelRow> table = kLevelTable) {
-        return engine::createSceneWith<Self>(table);
+        int level, std::span<const LevelRow> table = kLevelTable) {
+        return engine::createSceneWith<Self>(table, level);
     }
 };
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-using GroupScene = std::unique_ptr<engine::Scene> (*)(std::span<const LevelRow>);
+using GroupScene = std::unique_ptr<engine::Scene> (*)(int, std::span<const LevelRow>);
 
 /// The class of each group, group 1 first.
 constexpr GroupScene kGroupScenes[] = {
@@ -18,12 +18,13 @@ constexpr GroupScene kGroupScenes[] = {
 
 std::unique_ptr<engine::Scene> createLevelScene(int level, std::span<const LevelRow> table) {
     const LevelRow* row = findRow(table, level);
-    return row ? createGroupScene(row->group, table) : nullptr;
+    return row ? createGroupScene(row->group, level, table) : nullptr;
 }
 
-std::unique_ptr<engine::Scene> createGroupScene(int group, std::span<const LevelRow> table) {
+std::unique_ptr<engine::Scene> createGroupScene(int group, int level,
+                                                std::span<const LevelRow> table) {
     if (group < 1 || group > static_cast<int>(std::size(kGroupScenes))) {
         return nullptr;
     }
-    return kGroupScenes[group - 1](table);
+    return kGroupScenes[group - 1](level, table);
 }

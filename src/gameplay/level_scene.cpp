@@ -27,12 +27,15 @@ constexpr int kFontSize = 50;
 LevelScene::~LevelScene() = default;
 
 bool LevelScene::init() {
+    // The level select, restart and next all build a level scene, so its set-up is where the
+    // process learns which level is being played.
+    IMG_CHANGE = level_;
     isStarted = false;
     isFiring = 0;
 
     listenForKeys();
 
-    row_ = ownRow(IMG_CHANGE);
+    row_ = ownRow(level_);
     nextBox = 0;
     laneX = kLaneX;
     if (row_) {
@@ -80,7 +83,7 @@ bool LevelScene::init() {
     levelCaption = addLabel("Level  ", "levelCaption", {95, 45});
     levelNumberLabel = addLabel("0", "levelNumberLabel", {200, 45});
     if (levelNumberLabel) {
-        levelNumberLabel->setString(std::to_string(IMG_CHANGE));
+        levelNumberLabel->setString(std::to_string(level_));
     }
     hitCountLabel = addLabel("0", "hitCountLabel", {650, 45});
     slashLabel = addLabel("/", "slashLabel", {690, 45});
@@ -89,7 +92,7 @@ bool LevelScene::init() {
         boxTotalLabel->setString(std::to_string(boxTotal));
     }
 
-    engine::log("Level is... : %d", IMG_CHANGE);
+    engine::log("Level is... : %d", level_);
     return true;
 }
 

@@ -14,18 +14,21 @@
 #include "shell/screen_nodes.h"
 
 /// The level scene shared by the four level groups: set-up, box release, shots and judging, the
-/// end-of-level popups and navigation. It plays the rows of one group of a level table; the next
-/// button moves on to the table's next row, or to the level select screen after its last. Node
+/// end-of-level popups and navigation. It plays one level, a row of its group in a level table;
+/// restart builds the same level again, the next button the table's next row, or the level select
+/// screen after its last. Node
 /// fields are non-owning; the nodes are the layer's children. Positions are design units
 /// (768 x 1024) unless stated otherwise.
 class LevelScene : public engine::Layer {
   public:
-    /// `table` must outlive the scene and every scene it leads to.
-    LevelScene(std::span<const LevelRow> table, int group) : table_(table), group_(group) {}
+    /// Plays `level` of `table` in the class of `group`. `table` must outlive the scene and every
+    /// scene it leads to.
+    LevelScene(std::span<const LevelRow> table, int level, int group)
+        : table_(table), level_(level), group_(group) {}
     ~LevelScene() override;
 
-    /// Builds the level IMG_CHANGE names when it is a row of this group; false when the layer
-    /// cannot be set up.
+    /// Makes the scene's level the one being played (IMG_CHANGE, written here alone) and builds
+    /// it when it is a row of this group; false when the layer cannot be set up.
     bool init();
 
     std::vector<engine::Field> fields() const override;
@@ -121,7 +124,9 @@ class LevelScene : public engine::Layer {
     const LevelRow* ownRow(int level) const;
 
     std::span<const LevelRow> table_;
+    /// The global number of the level this scene plays.
+    int level_;
     int group_;
-    /// Row of the level being played; null when IMG_CHANGE is not a level of this group.
+    /// Row of `level_`; null when it is not a level of this group.
     const LevelRow* row_ = nullptr;
 };

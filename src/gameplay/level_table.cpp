@@ -3,6 +3,8 @@
 
 #include "gameplay/level_table.h"
 
+#include "shell/progress_store.h"
+
 namespace {
 
 // clang-format off
@@ -196,6 +198,20 @@ constexpr LevelRow kRows[] = {
      .releaseInterval = 0.25f, .fallDuration = 2.5f},
 };
 // clang-format on
+
+constexpr bool numberedInOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
+        if (kRows[i].level != i + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(std::size(kRows) == kLevelCount && numberedInOrder(),
+              "the table's rows are levels 1..kLevelCount, in order");
+static_assert(progress::kLastLevel == kRows[std::size(kRows) - 1].level,
+              "the progress store's last unlock key is the table's last level");
 
 }  // namespace
 

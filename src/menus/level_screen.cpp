@@ -4,7 +4,6 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "shell/globals.h"
 #include "shell/progress_store.h"
 #include "shell/screen_nodes.h"
 #include "shell/screens.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int kLevelsPerPage = 10;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kPulseStepSeconds = 0.1f;
 constexpr int kPageButtonZ = 10;
@@ -25,13 +23,13 @@ constexpr float kParkedShift = kDesignWidth;
 constexpr float kSentBackShift = 1000;
 
 /// On-screen design positions of the ten slots of a page.
-constexpr engine::Vec2 kSlots[kLevelsPerPage] = {
+constexpr engine::Vec2 kSlots[Level_Screen::kLevelsPerPage] = {
     {175, 755}, {384, 755}, {590, 755}, {175, 555}, {384, 555},
     {590, 555}, {175, 355}, {384, 355}, {590, 355}, {384, 155},
 };
 
 int pageOf(int level) {
-    return (level - 1) / kLevelsPerPage;
+    return (level - 1) / Level_Screen::kLevelsPerPage;
 }
 
 }  // namespace
@@ -198,7 +196,6 @@ void Level_Screen::squash(engine::Sprite* button) const {
 }
 
 void Level_Screen::openLevel(int level) {
-    IMG_CHANGE = level;
     ClickSound_1();
     screen::replaceWith(screens::level(level));
 }

@@ -7,14 +7,16 @@
 #include "engine/events.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "shell/screens.h"
 
-/// The level select screen: 35 level buttons on four pages of ten, one page on screen at a time;
+/// The level select screen: a button per level (35) on pages of ten, one page on screen at a time;
 /// next and back slide the pages, home and the back key return home. Node fields are non-owning
 /// (the nodes are the layer's children) and null when a picture is missing.
 class Level_Screen : public engine::Layer {
   public:
-    static constexpr int kLevels = 35;
-    static constexpr int kLastPage = 3;
+    static constexpr int kLevels = screens::kLevelCount;
+    static constexpr int kLevelsPerPage = 10;
+    static constexpr int kLastPage = (kLevels - 1) / kLevelsPerPage;
 
     /// Builds and sets up the screen; null when the set-up fails.
     static std::unique_ptr<Level_Screen> create();
@@ -72,7 +74,7 @@ class Level_Screen : public engine::Layer {
     void turnPage(engine::Sprite* pressed, int step);
     /// The six-step squash of the next and back buttons, 0.6 s.
     void squash(engine::Sprite* button) const;
-    /// IMG_CHANGE = level, click, and the level's scene.
+    /// The click, and the level's scene (whose set-up makes it the level being played).
     void openLevel(int level);
 
     /// The level background, decoded ahead while this screen is shown, so that the tap opening

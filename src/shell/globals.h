@@ -5,7 +5,8 @@
 
 /// Sound switch: 1 = music and effects on, any other value = off. Starts at 1.
 extern int MUSIC;
-/// Global number 1-35 of the level being played; 0 until a level is first chosen.
+/// Global number 1-35 of the level being played; 0 until a level is first chosen. Written by the
+/// level scene's set-up alone.
 extern int IMG_CHANGE;
 /// Level-complete popups since the last full-screen ad offered at a level's completion.
 extern int LOAD_ADD;

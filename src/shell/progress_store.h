@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "gameplay/level_table.h"
+
 // The player's progress: one integer key per level 2-35 in the settings store. A level is
 // unlocked exactly when its key holds its unlock value.
 
 namespace progress {
 
 inline constexpr int kFirstLockedLevel = 2;
-inline constexpr int kLastLevel = 35;
+/// Every level of the game after the first has a key.
+inline constexpr int kLastLevel = kLevelCount;
+static_assert(kLastLevel <= 99, "an unlock key gives its level exactly two digits");
 
 /// "Unlock_02" .. "Unlock_35".
 std::string unlockKey(int level);

@@ -14,6 +14,7 @@
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "gameplay/level_router.h"
 #include "shell/globals.h"
 #include "support/fake_services.h"
 
@@ -161,7 +162,8 @@ TEST_F(StateDumpTest, NamedNodesAtEveryDepthInTheLayersCoordinates) {
 
 TEST_F(StateDumpTest, FollowsTheGlobalsListenersAudioAndFade) {
     MUSIC = 0;
-    IMG_CHANGE = 12;
+    // Building a level makes it the one being played.
+    ASSERT_NE(createLevelScene(12), nullptr);
     LOAD_ADD1 = 1;
     audio_.playBackgroundMusic("BGM.mp3", true);
     audio_.pauseBackgroundMusic();

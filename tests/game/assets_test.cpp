@@ -86,7 +86,6 @@ std::set<std::string> namesTheGameLoads() {
     }
     screens::levelSelect();
     for (const LevelRow& row : kLevelTable) {
-        IMG_CHANGE = row.level;
         for (bool complete : {true, false}) {
             auto scene = screens::level(row.level);
             auto* layer = static_cast<LevelScene*>(scene->children().front().get());

@@ -274,6 +274,36 @@ TEST_F(LevelEnd, RestartRebuildsTheSameLevelFromScratch) {
     EXPECT_EQ(effects(), (std::vector<std::string>{"Click.mp3", "Click.mp3"}));
 }
 
+TEST_F(LevelEnd, RestartAndNextBuildFromTheScenesOwnLevelWhateverWasSetUpSince) {
+    struct Case {
+        const char* button;
+        float x, y;
+        int built;
+    };
+    const Case cases[] = {{"restart", 264, 380, 4}, {"next", 504, 380, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        LevelScene* level = start(4);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(IMG_CHANGE, 4);
+        level->LevelComplete(0);
+        runFrames(40);
+        // A level set up meanwhile, and dropped, is the level being played for the moment.
+        ASSERT_NE(createLevelScene(12), nullptr);
+        EXPECT_EQ(IMG_CHANGE, 12);
+
+        tap(c.x, c.y);
+        runFrames(40);
+        EXPECT_EQ(sceneClass(), "Level_1");
+        EXPECT_EQ(IMG_CHANGE, c.built);
+        ASSERT_NE(layer(), nullptr);
+        EXPECT_EQ(layer()->boxTotal, findRow(kLevelTable, c.built)->boxTotal);
+        auto* label = dynamic_cast<engine::Label*>(node("levelNumberLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), std::to_string(c.built));
+    }
+}
+
 TEST_F(LevelEnd, HomeAndRestartAfterAWinKeepTheUnlockRecordedByThePopup) {
     struct Case {
         const char* button;

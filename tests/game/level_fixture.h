@@ -18,9 +18,8 @@ class LevelFixture : public ScreenFixture {
 
     LevelFixture() { services.pictures.sizes["Line.png"] = kLineSize; }
 
-    /// Sets IMG_CHANGE and runs the scene of the level's group in `table`; the layer, or null.
+    /// Runs the scene of `level` of `table` (its group's class); the layer, or null.
     LevelScene* start(int level, std::span<const LevelRow> table = kLevelTable) {
-        IMG_CHANGE = level;
         engine::Director::instance().runWithScene(createLevelScene(level, table));
         frame = 0;
         return layer();

@@ -21,7 +21,6 @@ TEST_F(LevelSetup, EachLevelIsBuiltByItsGroupClass) {
         {21, "Level_3"}, {30, "Level_3"}, {31, "Level_4"}, {35, "Level_4"},
     };
     for (auto [level, className] : cases) {
-        IMG_CHANGE = level;
         auto scene = createLevelScene(level);
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->children().size(), 1u);

@@ -62,7 +62,6 @@ class JNIHostCalls : public ::testing::Test {
     void playToTheHost() {
         auto& director = engine::Director::instance();
         for (const int level : {8, 9}) {
-            IMG_CHANGE = level;
             director.runWithScene(screens::level(level));
             auto* scene = dynamic_cast<LevelScene*>(layer());
             ASSERT_NE(scene, nullptr);

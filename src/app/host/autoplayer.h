@@ -6,13 +6,14 @@
 #include "app/host/event_lines.h"
 #include "engine/geometry.h"
 #include "engine/scene.h"
+#include "gameplay/level_table.h"
 
 namespace app {
 
 /// Levels the game plays itself, first to last.
 struct AutoplayRange {
     int from = 1;
-    int to = 35;
+    int to = kLevelCount;
 };
 
 /// A careful player that looks only at the running screen: on the home screen it taps play, on

@@ -54,7 +54,6 @@ void HostedGame::launch(engine::Size frame, int level) {
     app_.applicationDidFinishLaunching();
 
     if (level > 0) {
-        IMG_CHANGE = level;
         director.replaceScene(screens::level(level), screen::kFadeSeconds);
     }
 }

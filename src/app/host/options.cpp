@@ -168,6 +168,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
+    const std::string last = std::to_string(kLevelCount);
     return "usage:\n"
            "  laser-tap [--window WxH] [--data-dir DIR] [--assets DIR] [--level N]\n"
            "            [--trace stderr|FILE] [--renderer auto|gpu|software]\n"
@@ -185,9 +186,13 @@ std::string usageText() {
            "  --assets DIR      pictures, sounds, font and particle files (default: beside the\n"
            "                    executable)\n"
            "  --fps N           simulated frames per second, default 60\n"
-           "  --level N         open level N (1-35) right after launch\n"
+           "  --level N         open level N (1-" +
+           last +
+           ") right after launch\n"
            "  --autoplay        the game plays itself through levels --from N (default 1) to\n"
-           "                    --to M (default 35); headless, --script FILE runs after it\n"
+           "                    --to M (default " +
+           last +
+           "); headless, --script FILE runs after it\n"
            "  --trace WHERE     the window's trace lines (audio:, store:, host:, log:) to\n"
            "                    stderr or to a file; by default only warnings are shown\n"
            "  --renderer KIND   auto (default: GPU unless OpenGL is a software rasteriser),\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/level_table.h"
+
 namespace app {
 
 /// What the command line asks of the window's renderer: decide from the OpenGL driver, or one kind
@@ -24,13 +26,13 @@ struct Options {
     std::optional<std::filesystem::path> assetsDir;
     /// Frames per simulated second. Headless only.
     int fps = 60;
-    /// Level to open right after launch, 1-35; 0 for none.
+    /// Level to open right after launch, 1-kLevelCount; 0 for none.
     int level = 0;
     /// The game plays itself from level `autoplayFrom` to `autoplayTo`; a script given beside it
     /// runs after that.
     bool autoplay = false;
     int autoplayFrom = 1;
-    int autoplayTo = 35;
+    int autoplayTo = kLevelCount;
     /// Where the window's trace lines go: "stderr", a file name, or empty for nowhere.
     /// Window only; headless runs print them on standard output.
     std::string trace;
