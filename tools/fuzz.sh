@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(script_line progress particles)
+[[ ${#targets[@]} -gt 0 ]] || targets=(script_line progress particles recording_header options)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLASERTAP_FUZZ=ON \

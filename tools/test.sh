@@ -25,5 +25,5 @@ tools/web.sh --build-only
 echo "== tests under address and undefined-behaviour sanitizers =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLASERTAP_SANITIZE=ON -DLASERTAP_BENCH=OFF
-echo "== fuzzing the script, progress and particle parsers (clang, sanitizers) =="
+echo "== fuzzing the script, progress, particle, recording header and option parsers (clang, sanitizers) =="
 tools/fuzz.sh 15

@@ -98,12 +98,19 @@ class AudioEngine {
     virtual void resumeAllEffects() = 0;
 };
 
-/// Key-value integers that outlive the process; every set is durable without a flush.
+/// Key-value integers that outlive the process; every set is durable without a flush when it can
+/// be. A set that cannot be made durable (a full disk, a held lock, refused storage) keeps its
+/// value for the session and is tried again at every later set and by saveUnsaved().
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;
     virtual int getIntegerForKey(const std::string& key, int defaultValue) = 0;
     virtual void setIntegerForKey(const std::string& key, int value) = 0;
+    /// The keys set whose values are not durable yet, in key order.
+    virtual std::vector<std::string> unsavedKeys() const { return {}; }
+    /// Tries again to make every unsaved value durable (the host calls it when the game goes to
+    /// the background and before it ends). True when nothing is left unsaved.
+    virtual bool saveUnsaved() { return true; }
 };
 
 /// Receives every formatted log line (no trailing newline).

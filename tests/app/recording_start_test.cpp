@@ -49,18 +49,37 @@ TEST(RecordingStartTest, AnOrdinaryScriptIsNoRecordingAndOnlyItsFirstLineIsRead)
     }
 }
 
-TEST(RecordingStartTest, AHeaderLineThatCannotBeReadIsNamed) {
+TEST(RecordingStartTest, AHeaderLineThatCannotBeReadIsNamedWithWhatIsWrong) {
     const std::string mark = std::string(app::kRecordingMark) + "\n";
+    const std::string window = "# window 576x1024\n";
     const struct {
         std::string lines, message;
     } cases[] = {
-        {"# window 0x1024\n", "line 2 of the recording's header: cannot read '# window 0x1024'"},
-        {"# window 576\n", "cannot read '# window 576'"},
-        {"# window 576x1024\n# level 36\n", "line 3 of the recording's header"},
-        {"# window 576x1024\n# unlocks Unlock_01=1001\n", "cannot read '# unlocks Unlock_01"},
-        {"# window 576x1024\n# unlocks Unlock_02=ten\n", "cannot read '# unlocks Unlock_02=ten'"},
-        {"# window 576x1024\n# unlocks\n", "cannot read '# unlocks'"},
+        {"# window 0x1024\n",
+         "line 2 of the recording's header, '# window 0x1024': the window wants WIDTHxHEIGHT in "
+         "pixels, each 1-8192"},
+        {"# window 576\n", "'# window 576': the window wants"},
+        // Beyond the command line's bound the replay's surface and screenshots cost gigabytes.
+        {"# window 20000x20000\n", "'# window 20000x20000': the window wants"},
+        {window + "# level 36\n",
+         "line 3 of the recording's header, '# level 36': the level "
+         "wants 0 (the home screen) to 35"},
+        {window + "# music 2\n", "'# music 2': the music switch wants 0 or 1"},
+        {window + "# unlocks Unlock_01=1001\n",
+         "'Unlock_01=1001' is not Unlock_NN=VALUE with NN 02-35"},
+        {window + "# unlocks Unlock_02=ten\n", "'Unlock_02=ten' wants a whole 32-bit value"},
+        // 0 is what an absent key reads as: a header holding it would make the replay refuse
+        // the directory it prepared itself.
+        {window + "# unlocks Unlock_02=0\n",
+         "'Unlock_02=0' wants a whole 32-bit value other "
+         "than 0"},
+        {window + "# unlocks Unlock_02=1002 Unlock_02=1002\n", "Unlock_02 is given twice"},
+        {window + "# unlocks\n", "'# unlocks': it gives no key (write 'none')"},
+        {window + "# window 768x1024\n", "'# window 768x1024': it repeats '# window'"},
         {"# level 3\n", "gives no '# window WxH' line"},
+        // A bare '#' is a comment, however it ends.
+        {"#\n", "gives no '# window WxH' line"},
+        {"#\r\n", "gives no '# window WxH' line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -68,6 +87,16 @@ TEST(RecordingStartTest, AHeaderLineThatCannotBeReadIsNamed) {
         EXPECT_FALSE(app::parseRecordingStart(headOf(mark + c.lines + "wait 1\n"), error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(RecordingStartTest, BareCommentsAndKeysOfALaterVersionInTheHeaderAreSkipped) {
+    std::string error;
+    const auto read = app::parseRecordingStart(
+        headOf(std::string(app::kRecordingMark) +
+               "\n#\n#\r\n# \n# window 768x1024\n# colour blue\n# level 4\nwait 1\n"),
+        error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, (RecordingStart{768, 1024, 4, 1, {}}));
 }
 
 TEST(RecordingStartTest, AReplayGetsTheRecordedProgressOnlyWhereNoOtherIsKept) {

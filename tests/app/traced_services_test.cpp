@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +143,88 @@ TEST(TracedStoreTest, PrintsEveryWriteAndNoReadAndWritesThrough) {
                                         "store: set Unlock_35 -20"}));
     EXPECT_EQ(inner.values["Unlock_02"], 1);
     EXPECT_EQ(inner.values["Unlock_35"], -20);
+}
+
+/// A store whose saves can be refused: a set value stays unsaved while `refusing`, and the set
+/// calls `onSet` once its value is kept (durable or not).
+class RefusingStore : public engine::SettingsStore {
+  public:
+    bool refusing = false;
+    std::function<void(const std::string& key)> onSet;
+    std::map<std::string, int> values;
+
+    int getIntegerForKey(const std::string& key, int defaultValue) override {
+        return values.contains(key) ? values[key] : defaultValue;
+    }
+    void setIntegerForKey(const std::string& key, int value) override {
+        values[key] = value;
+        unsaved_.insert(key);
+        saveUnsaved();
+        if (onSet) {
+            onSet(key);
+        }
+    }
+    std::vector<std::string> unsavedKeys() const override {
+        return {unsaved_.begin(), unsaved_.end()};
+    }
+    bool saveUnsaved() override {
+        if (!refusing) {
+            unsaved_.clear();
+        }
+        return unsaved_.empty();
+    }
+
+  private:
+    std::set<std::string> unsaved_;
+};
+
+TEST(TracedStoreTest, AWriteIsAnnouncedOnlyOnceTheStoreHasItDurable) {
+    CapturedLines captured;
+    RefusingStore inner;
+    app::TracedStore store(captured.out, inner);
+    // The line comes after the store has saved, never while the save is under way.
+    inner.onSet = [&](const std::string&) { EXPECT_EQ(captured.lines().size(), 0u); };
+    store.setIntegerForKey("Unlock_02", 1002);
+    EXPECT_EQ(captured.lines(), (std::vector<std::string>{"store: set Unlock_02 1002"}));
+}
+
+TEST(TracedStoreTest, AnUnsavedWriteIsSaidSoAndAnnouncedAtTheSaveThatMakesItDurable) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void(app::TracedStore&)> retry;
+        Lines retried;
+    } cases[] = {
+        {"the next set",
+         [](app::TracedStore& store) { store.setIntegerForKey("Unlock_04", 1004); },
+         {"store: set Unlock_03 1003", "store: set Unlock_02 1002", "store: set Unlock_04 1004"}},
+        {"a save asked for by the host (background, exit)",
+         [](app::TracedStore& store) { EXPECT_TRUE(store.saveUnsaved()); },
+         {"store: set Unlock_03 1003", "store: set Unlock_02 1002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLines captured;
+        RefusingStore inner;
+        app::TracedStore store(captured.out, inner);
+        inner.refusing = true;
+        store.setIntegerForKey("Unlock_02", 1002);
+        store.setIntegerForKey("Unlock_03", 1003);
+        store.setIntegerForKey("Unlock_02", 1002);
+        EXPECT_FALSE(store.saveUnsaved());
+        const Lines refused{"store: unsaved Unlock_02 1002", "store: unsaved Unlock_03 1003",
+                            "store: unsaved Unlock_02 1002"};
+        EXPECT_EQ(captured.lines(), refused);
+        EXPECT_EQ(store.unsavedKeys(), (std::vector<std::string>{"Unlock_02", "Unlock_03"}));
+
+        // Announced in the order of their last sets.
+        inner.refusing = false;
+        c.retry(store);
+        Lines all = refused;
+        all.insert(all.end(), c.retried.begin(), c.retried.end());
+        EXPECT_EQ(captured.lines(), all);
+        EXPECT_TRUE(store.unsavedKeys().empty());
+    }
 }
 
 }  // namespace

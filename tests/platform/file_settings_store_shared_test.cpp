@@ -115,4 +115,35 @@ TEST(FileSettingsStoreSharedTest, AGameThatKeepsTheLockTooLongCostsTheOtherOnlyT
     EXPECT_THAT(log.lines(), ElementsAre());
 }
 
+TEST(FileSettingsStoreSharedTest, ASaveTheHeldLockRefusedIsKeptTriedAgainAndStallsNoLaterSet) {
+    TempDir dir;
+    LogCapture log;
+    FileSettingsStore store(dir.path());
+    std::string error;
+    {
+        const auto held =
+            platform::DirectoryLock::take(dir.path(), std::chrono::milliseconds(0), error);
+        ASSERT_TRUE(held) << error;
+        store.setIntegerForKey("Unlock_02", 1002);
+        // The first refusal waits the lock's full patience; the sets after it only look.
+        const auto before = std::chrono::steady_clock::now();
+        store.setIntegerForKey("Unlock_03", 1003);
+        store.setIntegerForKey("Unlock_04", 1004);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+        EXPECT_THAT(store.unsavedKeys(), ElementsAre("Unlock_02", "Unlock_03", "Unlock_04"));
+        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("another game holds the lock")));
+        EXPECT_FALSE(store.saveUnsaved());
+    }
+    // Nothing was written while the lock was held; once it is free, the host's save (at the
+    // background or the exit) writes every kept value.
+    EXPECT_EQ(FileSettingsStore(dir.path()).getIntegerForKey("Unlock_02", 0), 0);
+    EXPECT_TRUE(store.saveUnsaved());
+    EXPECT_THAT(store.unsavedKeys(), ElementsAre());
+    FileSettingsStore next(dir.path());
+    for (const auto& [key, value] :
+         {std::pair{"Unlock_02", 1002}, {"Unlock_03", 1003}, {"Unlock_04", 1004}}) {
+        EXPECT_EQ(next.getIntegerForKey(key, 0), value) << key;
+    }
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/read_only_directory.h"
+#include "platform/store/directory_lock.h"
 #include "platform/store_test_support.h"
 
 namespace {
@@ -253,41 +255,55 @@ void PrintTo(const UnwritableCase& unwritable, std::ostream* out) {
 class UnwritableDirectoryTest : public FileSettingsStoreTest,
                                 public testing::WithParamInterface<UnwritableCase> {
   protected:
-    void keepsValuesLogsOnceAndRetries() {
+    void keepsValuesLogsOnceAndRetries(bool viaSet) {
         const UnwritableCase& unwritable = GetParam();
-        const std::filesystem::path dataDir = unwritable.breakDirectory(dir.path());
+        const LogCapture runLog;
+        const std::filesystem::path root = dir.path() / (viaSet ? "by-set" : "by-save");
+        std::filesystem::create_directory(root);
+        const std::filesystem::path dataDir = unwritable.breakDirectory(root);
         FileSettingsStore store(dataDir);
         store.setIntegerForKey("Unlock_02", 1002);
         store.setIntegerForKey("Unlock_03", 1003);
         store.setIntegerForKey("Unlock_02", 1);
         EXPECT_EQ(store.getIntegerForKey("Unlock_02", kAbsent), 1);
         EXPECT_EQ(store.getIntegerForKey("Unlock_03", kAbsent), 1003);
-        EXPECT_THAT(log.lines(), ElementsAre(AllOf(HasSubstr("cannot save progress"),
-                                                   HasSubstr(dir.path().string()),
-                                                   HasSubstr("kept for this session"))));
+        EXPECT_THAT(runLog.lines(),
+                    ElementsAre(AllOf(HasSubstr("cannot save progress"), HasSubstr(root.string()),
+                                      HasSubstr("kept for this session"))));
+        EXPECT_THAT(store.unsavedKeys(), ElementsAre("Unlock_02", "Unlock_03"));
+        EXPECT_FALSE(store.saveUnsaved());
 
-        // Once the directory can be written, the next set saves everything, even an unchanged
-        // value.
-        unwritable.repair(dir.path());
-        store.setIntegerForKey("Unlock_02", 1);
+        // Once the directory can be written, the next save writes everything: a set, even of an
+        // unchanged value, or the host's save at the background or the exit.
+        unwritable.repair(root);
+        if (viaSet) {
+            store.setIntegerForKey("Unlock_02", 1);
+        } else {
+            EXPECT_TRUE(store.saveUnsaved());
+        }
+        EXPECT_THAT(store.unsavedKeys(), ElementsAre());
         FileSettingsStore next(dataDir);
         EXPECT_EQ(next.getIntegerForKey("Unlock_02", kAbsent), 1);
         EXPECT_EQ(next.getIntegerForKey("Unlock_03", kAbsent), 1003);
-        EXPECT_THAT(log.lines(), SizeIs(1));
+        EXPECT_THAT(runLog.lines(), SizeIs(1));
     }
 };
 
 TEST_P(UnwritableDirectoryTest, KeepsValuesForTheSessionLogsOnceAndRetries) {
-    if (!GetParam().byPermissions || ::geteuid() != 0) {
-        keepsValuesLogsOnceAndRetries();
-        return;
+    for (const bool viaSet : {true, false}) {
+        SCOPED_TRACE(viaSet ? "retried by a set" : "retried by saveUnsaved");
+        if (!GetParam().byPermissions || ::geteuid() != 0) {
+            keepsValuesLogsOnceAndRetries(viaSet);
+            continue;
+        }
+        const auto child = runWhereReadOnlyHolds(
+            dir.path(), [this, viaSet] { keepsValuesLogsOnceAndRetries(viaSet); });
+        if (!child.ran) {
+            GTEST_SKIP() << child.reason;
+        }
+        EXPECT_TRUE(child.passed)
+            << "the case failed in its child process (its failures are above)";
     }
-    const auto child =
-        runWhereReadOnlyHolds(dir.path(), [this] { keepsValuesLogsOnceAndRetries(); });
-    if (!child.ran) {
-        GTEST_SKIP() << child.reason;
-    }
-    EXPECT_TRUE(child.passed) << "the case failed in its child process (its failures are above)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,28 +386,50 @@ class RecoveryTest : public FileSettingsStoreTest,
 
 TEST_P(RecoveryTest, AStartWithoutAProgressFileRecoversFromWhatASaveLeft) {
     const RecoveryCase& recovery = GetParam();
-    for (const auto& [name, text] : recovery.files) {
-        writeText(dir.path() / name, text);
-    }
-    FileSettingsStore store(dir.path());
-    for (const auto& [key, value] : recovery.expected) {
-        EXPECT_EQ(store.getIntegerForKey(key, kAbsent), value) << key;
-    }
-    EXPECT_EQ(store.getIntegerForKey("Unlock_09", kAbsent), kAbsent);
-    if (*recovery.logged == '\0') {
-        EXPECT_THAT(log.lines(), ElementsAre());
-    } else {
-        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr(recovery.logged)));
-    }
-    EXPECT_THAT(entries(dir.path()), testing::ElementsAreArray(recovery.left));
+    // Another game holding the lock at the start only puts off the clearing up to the first save.
+    for (const bool lockHeld : {false, true}) {
+        SCOPED_TRACE(lockHeld ? "lock held at the start" : "lock free");
+        const std::filesystem::path data = dir.path() / (lockHeld ? "held" : "free");
+        std::filesystem::create_directory(data);
+        std::vector<std::string> written;
+        for (const auto& [name, text] : recovery.files) {
+            writeText(data / name, text);
+            written.push_back(name);
+        }
+        const std::size_t logged = log.lines().size();
+        std::optional<FileSettingsStore> store;
+        {
+            std::string error;
+            const auto held =
+                lockHeld ? platform::DirectoryLock::take(data, std::chrono::milliseconds(0), error)
+                         : std::nullopt;
+            ASSERT_EQ(held.has_value(), lockHeld) << error;
+            store.emplace(data);
+        }
+        for (const auto& [key, value] : recovery.expected) {
+            EXPECT_EQ(store->getIntegerForKey(key, kAbsent), value) << key;
+        }
+        EXPECT_EQ(store->getIntegerForKey("Unlock_09", kAbsent), kAbsent);
+        const std::vector<std::string> lines(log.lines().begin() + logged, log.lines().end());
+        if (*recovery.logged == '\0') {
+            EXPECT_THAT(lines, ElementsAre());
+        } else {
+            EXPECT_THAT(lines, ElementsAre(HasSubstr(recovery.logged)));
+        }
+        EXPECT_THAT(entries(data), testing::ElementsAreArray(lockHeld ? written : recovery.left));
 
-    // The next save holds the recovered keys; nothing recovered from is deleted by it.
-    store.setIntegerForKey("Unlock_35", 10035);
-    FileSettingsStore next(dir.path());
-    for (const auto& [key, value] : recovery.expected) {
-        EXPECT_EQ(next.getIntegerForKey(key, kAbsent), value) << key;
+        // The next save holds the recovered keys; nothing recovered from is deleted by it, but
+        // what a killed save left is.
+        store->setIntegerForKey("Unlock_35", 10035);
+        FileSettingsStore next(data);
+        for (const auto& [key, value] : recovery.expected) {
+            EXPECT_EQ(next.getIntegerForKey(key, kAbsent), value) << key;
+        }
+        EXPECT_EQ(next.getIntegerForKey("Unlock_35", kAbsent), 10035);
+        for (const std::string& name : entries(data)) {
+            EXPECT_THAT(name, testing::Not(HasSubstr(".tmp-")));
+        }
     }
-    EXPECT_EQ(next.getIntegerForKey("Unlock_35", kAbsent), 10035);
 }
 
 const std::string kCompleteSave = "laser-tap-progress 1\nUnlock_02=1002\nUnlock_03=1003\n";

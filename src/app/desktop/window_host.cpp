@@ -27,6 +27,21 @@ namespace {
 /// Updates a second of the window's fixed step, as a replay's --fps.
 constexpr int kRecordedFps = 60;
 
+constexpr const char* kUnsavedMessage =
+    "Some levels you opened in this session could not be saved: the data folder cannot be "
+    "written, or another copy of the game kept it locked. They will be locked again at the next "
+    "start.";
+
+/// A message the player must see before the window goes: a message box over the window.
+void tellPlayer(const WindowHooks& hooks, SDL_Window* window, const char* message) {
+    if (hooks.tellPlayer) {
+        hooks.tellPlayer(message);
+    } else if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "laser-tap", message, window) !=
+               0) {
+        std::fprintf(stderr, "laser-tap: %s\n", message);
+    }
+}
+
 int noDisplay() {
     std::fprintf(stderr,
                  "laser-tap: no display available (%s); to play without a window use "
@@ -210,6 +225,7 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
     const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
 
     bool failed = false;
+    bool unsaved = false;
     {
         platform::SdlAudioEngine sound(paths.assetsDir.string());
         // No audio device: the game still plays, silently.
@@ -234,10 +250,14 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
         const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks};
         recorder.finish(WindowLoop(session, out, window, renderer, vsync, frame, riders).run());
         failed = autoplay.failed();
+        if (!session.saveBeforeExit()) {
+            unsaved = true;
+            tellPlayer(hooks, window, kUnsavedMessage);
+        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    return failed ? 1 : 0;
+    return failed ? 1 : unsaved ? kUnsavedExitStatus : 0;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/desktop/frame_pacer.h"
 #include "app/desktop/stats_overlay.h"
@@ -46,6 +47,8 @@ struct WindowHooks {
     FrameClock* clock = nullptr;
     /// Called before each round of event polling with the number of updates run so far.
     std::function<void(std::int64_t updates, SDL_Window* window)> beforeEvents;
+    /// Shows the player what went wrong at the end, in place of a message box.
+    std::function<void(const std::string& message)> tellPlayer;
 };
 
 /// What rides on the loop: the recorder hears of every input and update; the autoplay (if any)

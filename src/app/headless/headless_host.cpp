@@ -65,14 +65,22 @@ int runHeadless(const Options& options, const RunPaths& paths,
         status = runner.run(script.stream(), head);
         if (!script.failure().empty()) {
             std::fprintf(stderr, "laser-tap: %s\n", script.failure().c_str());
-            return 2;
+            status = 2;
         }
     }
+    // However the run ends, what could not be saved is tried once more, and a loss is a failure.
+    const bool saved = session.saveBeforeExit();
     // Events that did not reach standard output (a full disk, a closed pipe) make a failed run.
     if (out.writeError() != 0) {
         std::fprintf(stderr, "laser-tap: cannot write the run's output: %s\n",
                      std::strerror(out.writeError()));
-        return 2;
+        status = 2;
+    }
+    if (!saved) {
+        std::fprintf(stderr,
+                     "laser-tap: the run ends with progress it could not save (see the log "
+                     "lines)\n");
+        return status != 0 ? status : kUnsavedExitStatus;
     }
     return status;
 }

@@ -1,10 +1,12 @@
 #include "app/host/hosted_game.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "ads/host_bridge.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/view.h"
 #include "shell/globals.h"
 #include "shell/screen_nodes.h"
@@ -31,6 +33,19 @@ HostedGame::~HostedGame() {
     director.reset();
     director.setServices({});
     ads::setHostBridge(nullptr);
+}
+
+bool HostedGame::saveBeforeExit() {
+    if (store_.saveUnsaved()) {
+        return true;
+    }
+    std::string keys;
+    for (const std::string& key : store_.unsavedKeys()) {
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    engine::warn("progress not saved: %s; it is lost when the game ends (the lines above say why)",
+                 keys.c_str());
+    return false;
 }
 
 void HostedGame::launch(engine::Size frame, int level) {

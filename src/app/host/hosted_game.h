@@ -14,6 +14,30 @@
 
 namespace app {
 
+/// The exit status of a run that ends with progress it could not save.
+inline constexpr int kUnsavedExitStatus = 3;
+
+/// The game's application object as the hosts call it: going to the background also saves what
+/// the store could not save before, since the process may not come back.
+class SavingApplication : public engine::Application {
+  public:
+    /// Both must outlive this object.
+    SavingApplication(engine::Application& game, engine::SettingsStore& store)
+        : game_(game), store_(store) {}
+
+    void initSurfaceAttributes() override { game_.initSurfaceAttributes(); }
+    bool applicationDidFinishLaunching() override { return game_.applicationDidFinishLaunching(); }
+    void applicationDidEnterBackground() override {
+        game_.applicationDidEnterBackground();
+        store_.saveUnsaved();
+    }
+    void applicationWillEnterForeground() override { game_.applicationWillEnterForeground(); }
+
+  private:
+    engine::Application& game_;
+    engine::SettingsStore& store_;
+};
+
 /// The game as every host runs it, on the host's own pictures, fonts, particle files, sound and
 /// settings store: audio, store, log and host calls traced to the event stream, the application
 /// object, and the launch as a phone does it. One per process at a time; it owns the scene
@@ -43,7 +67,12 @@ class HostedGame {
     /// under the usual fade as the level select screen opens it (0 = none).
     void launch(engine::Size frame, int level);
 
-    AppDelegate& app() { return app_; }
+    engine::Application& app() { return app_; }
+
+    /// Before the host ends: saves what the store could not save before. When something is still
+    /// unsaved, logs one line naming it and returns false (the host then tells the player, or
+    /// ends a headless run with kUnsavedExitStatus).
+    bool saveBeforeExit();
     const TracedAudio& audio() const { return audio_; }
 
   private:
@@ -52,7 +81,8 @@ class HostedGame {
     TracedStore store_;
     EventLog log_;
     platform::DesktopHostBridge host_;
-    AppDelegate app_;
+    AppDelegate game_;
+    SavingApplication app_{game_, store_};
 };
 
 }  // namespace app

@@ -7,13 +7,7 @@
 
 namespace app {
 
-namespace {
-
-constexpr int kMaxWindowSide = 8192;
-constexpr int kMaxFps = 1000;
-
-/// The whole of `text` as a decimal integer: no sign other than '-', no spaces, no fraction.
-bool parseInt(std::string_view text, int& value) {
+bool parseWholeInt(std::string_view text, int& value) {
     if (text.empty()) {
         return false;
     }
@@ -22,12 +16,20 @@ bool parseInt(std::string_view text, int& value) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
-bool parseWindow(std::string_view text, int& width, int& height) {
+bool parseWindowSize(std::string_view text, int& width, int& height) {
     const auto x = text.find('x');
-    return x != std::string_view::npos && parseInt(text.substr(0, x), width) &&
-           parseInt(text.substr(x + 1), height) && width > 0 && height > 0 &&
-           width <= kMaxWindowSide && height <= kMaxWindowSide;
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !parseWholeInt(text.substr(0, x), w) ||
+        !parseWholeInt(text.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxWindowSide ||
+        h > kMaxWindowSide) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
+
+namespace {
 
 /// Applies one option with its value; the error is empty on success.
 std::string apply(Options& options, const std::string& name, const std::string& value) {
@@ -37,7 +39,7 @@ std::string apply(Options& options, const std::string& name, const std::string& 
         }
         options.script = value;
     } else if (name == "--window") {
-        if (!parseWindow(value, options.windowWidth, options.windowHeight)) {
+        if (!parseWindowSize(value, options.windowWidth, options.windowHeight)) {
             return "--window wants WIDTHxHEIGHT in pixels, each 1-" +
                    std::to_string(kMaxWindowSide) + " (e.g. 576x1024), not '" + value + "'";
         }
@@ -52,7 +54,7 @@ std::string apply(Options& options, const std::string& name, const std::string& 
         }
         options.assetsDir = value;
     } else if (name == "--fps") {
-        if (!parseInt(value, options.fps) || options.fps < 1 || options.fps > kMaxFps) {
+        if (!parseWholeInt(value, options.fps) || options.fps < 1 || options.fps > kMaxFps) {
             return "--fps wants a whole number of frames per second, 1-" + std::to_string(kMaxFps) +
                    ", not '" + value + "'";
         }
@@ -75,7 +77,7 @@ std::string apply(Options& options, const std::string& name, const std::string& 
         int& level = name == "--level"  ? options.level
                      : name == "--from" ? options.autoplayFrom
                                         : options.autoplayTo;
-        if (!parseInt(value, level) || !findRow(kLevelTable, level)) {
+        if (!parseWholeInt(value, level) || !findRow(kLevelTable, level)) {
             return name + " wants a level number " + std::to_string(kLevelTable.front().level) +
                    "-" + std::to_string(kLevelTable.back().level) + ", not '" + value + "'";
         }
@@ -202,7 +204,7 @@ std::string usageText() {
            "  --help            print this text\n"
            "\n"
            "exit status: 0 done, 1 no display for the window or a level autoplay could not "
-           "clear,\n  2 bad command line, script or files\n";
+           "clear,\n  2 bad command line, script or files, 3 progress that could not be saved\n";
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/level_table.h"
@@ -50,6 +51,14 @@ struct ParsedOptions {
 
 constexpr int kDefaultHeadlessWidth = 576;
 constexpr int kDefaultHeadlessHeight = 1024;
+/// Largest window side: beyond, a drawing surface or a screenshot costs gigabytes.
+constexpr int kMaxWindowSide = 8192;
+constexpr int kMaxFps = 1000;
+
+/// The whole of `text` as a decimal integer: no sign other than '-', no spaces, no fraction.
+bool parseWholeInt(std::string_view text, int& value);
+/// "WIDTHxHEIGHT" in pixels, each 1 to kMaxWindowSide.
+bool parseWindowSize(std::string_view text, int& width, int& height);
 
 /// Parses the arguments after the program name. Values follow their option as the next argument
 /// or after '='; each option may be given once.

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/host/event_lines.h"
 #include "engine/services.h"
 
 namespace app {
 
-/// Prints "store: set KEY VALUE" for every write, then writes through to the real store.
+/// Writes through to the real store and announces each write once it is durable: "store: set KEY
+/// VALUE" when the set returns with the value saved, or, when it could not be saved, "store:
+/// unsaved KEY VALUE" then and "store: set KEY VALUE" at the later save that makes it durable. A
+/// reader of the trace may count every "store: set" line as on disk.
 class TracedStore : public engine::SettingsStore {
   public:
     /// `inner` must outlive this object.
@@ -17,10 +22,17 @@ class TracedStore : public engine::SettingsStore {
         return inner_.getIntegerForKey(key, defaultValue);
     }
     void setIntegerForKey(const std::string& key, int value) override;
+    std::vector<std::string> unsavedKeys() const override { return inner_.unsavedKeys(); }
+    bool saveUnsaved() override;
 
   private:
+    /// Announces the waiting writes that are durable now, in the order they were set.
+    void announceSaved();
+
     EventLines& out_;
     engine::SettingsStore& inner_;
+    /// Writes set but not yet announced as durable.
+    std::vector<std::pair<std::string, int>> waiting_;
 };
 
 }  // namespace app

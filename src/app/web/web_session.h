@@ -27,7 +27,7 @@ class WebSession {
     /// Launches as GameSession::launch does; `level` 1-35 opens that level (0 = none).
     void launch(int level) { game_.launch(frame_, level); }
 
-    AppDelegate& app() { return game_.app(); }
+    engine::Application& app() { return game_.app(); }
     const TracedAudio& audio() const { return game_.audio(); }
 
   private:

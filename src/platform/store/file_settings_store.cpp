@@ -23,7 +23,10 @@ constexpr const char* kSessionOnly =
 constexpr const char* kDamagedInfix = ".damaged-";
 /// Another game's save takes milliseconds; far longer means it hangs, and this one gives up.
 constexpr std::chrono::milliseconds kLockPatience(2000);
-/// At start the lock only guards the clean-up of files a killed save left, which can wait.
+/// After a save found the lock held that long, a set waits only this long for it.
+constexpr std::chrono::milliseconds kRetryLockPatience(20);
+/// At start the lock only guards the clean-up of files a killed save left, which can wait for the
+/// first save.
 constexpr std::chrono::milliseconds kStartLockPatience(250);
 
 /// What a progress file on disk holds, with a problem reading it counted first.
@@ -106,12 +109,25 @@ void FileSettingsStore::setIntegerForKey(const std::string& key, int value) {
         return;
     }
     const auto [entry, added] = values_.try_emplace(key, value);
-    if (!added && entry->second == value && unsaved_.empty() && !damaged_) {
+    if (!added && entry->second == value && unsaved_.empty() && !damaged_ && !recoveryPending_) {
         return;
     }
     entry->second = value;
     unsaved_[key] = value;
-    save();
+    // A game that holds the lock for seconds would otherwise stall every set by as much.
+    save(lockRefused_ ? kRetryLockPatience : kLockPatience);
+}
+
+std::vector<std::string> FileSettingsStore::unsavedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : unsaved_) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+bool FileSettingsStore::saveUnsaved() {
+    return unsaved_.empty() || save(kLockPatience);
 }
 
 void FileSettingsStore::load() {
@@ -124,9 +140,7 @@ void FileSettingsStore::load() {
     const auto lock = DirectoryLock::take(dataDir_, kStartLockPatience, lockError);
     const DiskProgress disk = readProgress(file_);
     if (!disk.exists) {
-        if (lock) {
-            recover();
-        }
+        recover(lock.has_value());
         return;
     }
     if (lock) {
@@ -147,30 +161,37 @@ void FileSettingsStore::load() {
         file_.c_str(), disk.contents.firstProblem.c_str(), more.c_str(), values_.size());
 }
 
-void FileSettingsStore::recover() {
+void FileSettingsStore::recover(bool locked) {
+    recoveryPending_ = !locked;
     for (const auto& temporary : leftTemporaries(file_)) {
         const BoundedRead read = readBoundedFile(temporary, kMaxProgressFileBytes);
         // Every save ends in '\n'; a temporary file that parses cleanly to its end is complete.
         if (!read.ok() || !read.bytes.ends_with('\n')) {
             continue;
         }
-        ProgressContents contents = parseProgress(read.bytes);
-        if (contents.damaged() || std::rename(temporary.c_str(), file_.c_str()) != 0) {
+        const ProgressContents contents = parseProgress(read.bytes);
+        if (contents.damaged() || (locked && std::rename(temporary.c_str(), file_.c_str()) != 0)) {
             continue;
         }
-        values_ = std::move(contents.values);
-        engine::warn("progress file \"%s\" was missing; recovered the save left in \"%s\"",
-                     file_.c_str(), temporary.c_str());
-        removeStaleTemporaries(file_);
+        merge(contents.values);
+        engine::warn("progress file \"%s\" was missing; recovered the save left in \"%s\"%s",
+                     file_.c_str(), temporary.c_str(),
+                     locked ? ""
+                            : " (another game holds the lock: it is put in place at the next "
+                              "save)");
+        if (locked) {
+            removeStaleTemporaries(file_);
+        }
         return;
     }
-    removeStaleTemporaries(file_);
+    if (locked) {
+        removeStaleTemporaries(file_);
+    }
     const std::filesystem::path aside = newestKeptAside(file_);
     if (aside.empty()) {
         return;
     }
-    const DiskProgress kept = readProgress(aside);
-    values_ = kept.contents.values;
+    merge(readProgress(aside).contents.values);
     damaged_ = true;
     engine::warn(
         "progress file \"%s\" was missing; readable keys taken from \"%s\": %zu; it is written "
@@ -178,26 +199,31 @@ void FileSettingsStore::recover() {
         file_.c_str(), aside.c_str(), values_.size());
 }
 
-void FileSettingsStore::save() {
-    std::string error;
-    if (!ensureDirectory(dataDir_, error)) {
-        reportOnce("directory", "cannot save progress in the data directory \"" +
-                                    dataDir_.string() + "\": " + error + "; " + kSessionOnly);
-        return;
-    }
-    const auto lock = DirectoryLock::take(dataDir_, kLockPatience, error);
-    if (!lock) {
-        reportOnce("lock", "cannot save progress to \"" + file_.string() + "\": " + error + "; " +
-                               kSessionOnly);
-        return;
-    }
-    // Another game may have saved since this one read the file: its keys are kept.
-    const DiskProgress disk = readProgress(file_);
-    for (const auto& [key, value] : disk.contents.values) {
+void FileSettingsStore::merge(const std::map<std::string, int>& values) {
+    for (const auto& [key, value] : values) {
         if (!unsaved_.contains(key)) {
             values_[key] = value;
         }
     }
+}
+
+bool FileSettingsStore::save(std::chrono::milliseconds patience) {
+    std::string error;
+    if (!ensureDirectory(dataDir_, error)) {
+        reportOnce("directory", "cannot save progress in the data directory \"" +
+                                    dataDir_.string() + "\": " + error + "; " + kSessionOnly);
+        return false;
+    }
+    const auto lock = DirectoryLock::take(dataDir_, patience, error);
+    lockRefused_ = !lock;
+    if (!lock) {
+        reportOnce("lock", "cannot save progress to \"" + file_.string() + "\": " + error + "; " +
+                               kSessionOnly);
+        return false;
+    }
+    // Another game may have saved since this one read the file: its keys are kept.
+    const DiskProgress disk = readProgress(file_);
+    merge(disk.contents.values);
     KeepAside aside{file_.string() + kDamagedInfix + utcTimestamp(), {}};
     const bool keepOld = disk.exists && disk.contents.damaged();
     if (const auto failure =
@@ -205,13 +231,19 @@ void FileSettingsStore::save() {
         reportOnce(failure->what, "cannot save progress to \"" + file_.string() +
                                       "\": " + failure->what + " (" + failure->reason + "); " +
                                       kSessionOnly);
-        return;
+        return false;
     }
     if (!aside.kept.empty()) {
         engine::warn("damaged progress file kept as \"%s\"", aside.kept.c_str());
     }
+    if (recoveryPending_) {
+        // What the start recovered is in the file now; what the killed save left can go.
+        removeStaleTemporaries(file_);
+        recoveryPending_ = false;
+    }
     unsaved_.clear();
     damaged_ = false;
+    return true;
 }
 
 void FileSettingsStore::reportOnce(const std::string& kind, const std::string& line) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/services.h"
 
@@ -22,9 +24,11 @@ inline constexpr const char* kProgressFileName = "progress.txt";
 ///   the same step that puts its replacement in place, so the directory always holds a readable
 ///   progress file.
 /// - A start that finds no progress file recovers from a complete temporary file a killed save
-///   left, else from the newest file kept aside.
-/// - When the directory cannot be written, values are kept for the session, one line is logged
-///   per kind of failure and every later set tries again.
+///   left, else from the newest file kept aside. When another game holds the lock at the start,
+///   the values are read at once and the files are put right at the first save.
+/// - When the directory cannot be written or its lock is held too long, values are kept for the
+///   session, one line is logged per kind of failure and every later set and saveUnsaved() tries
+///   again; after a lock that was held too long, a set waits only briefly for it.
 class FileSettingsStore : public engine::SettingsStore {
   public:
     /// `dataDir` is created (with its parents) at the first set, not before.
@@ -34,13 +38,19 @@ class FileSettingsStore : public engine::SettingsStore {
     /// A key the file cannot hold (see isValidProgressKey) is refused with a log line. Setting the
     /// value a key already has, with nothing else waiting to be saved, writes nothing.
     void setIntegerForKey(const std::string& key, int value) override;
+    std::vector<std::string> unsavedKeys() const override;
+    bool saveUnsaved() override;
 
   private:
     void load();
     /// Takes the values of a file a killed save or an earlier damaged file left, when there is no
-    /// progress file. Call with the directory locked.
-    void recover();
-    void save();
+    /// progress file. With the directory `locked`, a complete temporary file is put in place at
+    /// once; without, that waits for the next save.
+    void recover(bool locked);
+    /// Takes the values recovered from a file, but not over a value set since.
+    void merge(const std::map<std::string, int>& values);
+    /// Writes every value, waiting up to `patience` for the lock; false when it could not.
+    bool save(std::chrono::milliseconds patience);
     /// Logs `line` only the first time `kind` is reported by this store.
     void reportOnce(const std::string& kind, const std::string& line);
 
@@ -52,6 +62,11 @@ class FileSettingsStore : public engine::SettingsStore {
     /// The file read at construction is damaged: the first set rewrites it even when no value
     /// changes.
     bool damaged_ = false;
+    /// The start found no progress file but could not take the lock: the files a killed save
+    /// left are cleared up at the first save.
+    bool recoveryPending_ = false;
+    /// The last save found the lock held for longer than its patience.
+    bool lockRefused_ = false;
     std::set<std::string> reported_;
 };
 

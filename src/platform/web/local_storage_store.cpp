@@ -70,13 +70,34 @@ int LocalStorageStore::getIntegerForKey(const std::string& key, int defaultValue
 }
 
 void LocalStorageStore::setIntegerForKey(const std::string& key, int value) {
-    if (local_storage_write(key.c_str(), std::to_string(value).c_str()) != 0) {
-        unsaved_.erase(key);
+    unsaved_[key] = value;
+    if (saveUnsaved()) {
         return;
     }
-    unsaved_[key] = value;
-    reportOnce("write", "settings cannot be saved: the browser's local storage refused \"" + key +
-                            "\"; kept for this session");
+    const std::string& refused = unsaved_.contains(key) ? key : unsaved_.begin()->first;
+    reportOnce("write", "settings cannot be saved: the browser's local storage refused \"" +
+                            refused +
+                            "\"; kept for this session and written again at the next "
+                            "change");
+}
+
+std::vector<std::string> LocalStorageStore::unsavedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : unsaved_) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+bool LocalStorageStore::saveUnsaved() {
+    for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
+        if (local_storage_write(entry->first.c_str(), std::to_string(entry->second).c_str()) != 0) {
+            entry = unsaved_.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    return unsaved_.empty();
 }
 
 void LocalStorageStore::reportOnce(const std::string& kind, const std::string& line) {

@@ -49,7 +49,9 @@ class GameSession {
     /// The unlock keys that hold a value in the data directory's progress.
     std::map<std::string, int> storedUnlocks();
 
-    AppDelegate& app() { return game_.app(); }
+    engine::Application& app() { return game_.app(); }
+    /// See HostedGame::saveBeforeExit.
+    bool saveBeforeExit() { return game_.saveBeforeExit(); }
     const TracedAudio& audio() const { return game_.audio(); }
     platform::SdlFontSource& fonts() { return fonts_; }
     /// True once the game has called the host's "BackButtonClicked".

@@ -1,20 +1,15 @@
 #include "app/host/sdl/recording_start.h"
 
-#include <charconv>
+#include <set>
 #include <sstream>
 
+#include "app/host/options.h"
 #include "platform/store/file_settings_store.h"
 #include "shell/progress_store.h"
 
 namespace app {
 
 namespace {
-
-bool parseInt(std::string_view text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
 
 bool isUnlockKey(const std::string& key) {
     for (int level = progress::kFirstLockedLevel; level <= progress::kLastLevel; ++level) {
@@ -36,21 +31,56 @@ std::string unlocksText(const std::map<std::string, int>& unlocks) {
     return text;
 }
 
-bool parseUnlocks(const std::string& text, std::map<std::string, int>& unlocks) {
+/// The words KEY=VALUE of "# unlocks": known unlock keys, each once, with a value other than 0
+/// (an absent key reads as 0 and is never recorded); empty when they are, else what is wrong.
+std::string parseUnlocks(const std::string& text, std::map<std::string, int>& unlocks) {
     if (text == "none") {
-        return true;
+        return {};
     }
     std::istringstream words(text);
     for (std::string word; words >> word;) {
         const auto eq = word.find('=');
+        const std::string key = word.substr(0, eq);
         int value = 0;
-        if (eq == std::string::npos || !parseInt(std::string_view(word).substr(eq + 1), value) ||
-            !isUnlockKey(word.substr(0, eq))) {
-            return false;
+        if (eq == std::string::npos || !isUnlockKey(key)) {
+            return "'" + word + "' is not Unlock_NN=VALUE with NN 02-35";
         }
-        unlocks[word.substr(0, eq)] = value;
+        if (!parseWholeInt(std::string_view(word).substr(eq + 1), value) || value == 0) {
+            return "'" + word + "' wants a whole 32-bit value other than 0";
+        }
+        if (!unlocks.emplace(key, value).second) {
+            return key + " is given twice";
+        }
     }
-    return !unlocks.empty();
+    return unlocks.empty() ? "it gives no key (write 'none')" : "";
+}
+
+/// Reads one header line's `value` for `key` into `start`; empty when it reads, else what is
+/// wrong. Lines with other keys are comments (a later version's, or the body's).
+std::string readHeaderValue(const std::string& key, const std::string& value,
+                            RecordingStart& start) {
+    if (key == "window") {
+        return parseWindowSize(value, start.width, start.height)
+                   ? ""
+                   : "the window wants WIDTHxHEIGHT in pixels, each 1-" +
+                         std::to_string(kMaxWindowSide);
+    }
+    if (key == "level") {
+        return parseWholeInt(value, start.level) && start.level >= 0 &&
+                       start.level <= progress::kLastLevel
+                   ? ""
+                   : "the level wants 0 (the home screen) to " +
+                         std::to_string(progress::kLastLevel);
+    }
+    if (key == "music") {
+        return parseWholeInt(value, start.music) && (start.music == 0 || start.music == 1)
+                   ? ""
+                   : "the music switch wants 0 or 1";
+    }
+    if (key == "unlocks") {
+        return parseUnlocks(value, start.unlocks);
+    }
+    return {};
 }
 
 }  // namespace
@@ -85,34 +115,28 @@ std::optional<RecordingStart> parseRecordingStart(const std::vector<std::string>
         return std::nullopt;
     }
     RecordingStart start;
-    bool window = false;
+    std::set<std::string> given;
     for (std::size_t i = 1; i < lines.size() && lines[i].starts_with('#'); ++i) {
         const std::string line = trimmed(lines[i]);
-        const auto space = line.find(' ', 2);
-        const std::string key = line.substr(2, space == std::string::npos ? space : space - 2);
-        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-        bool ok = true;
-        if (key == "window") {
-            const auto x = value.find('x');
-            window = ok = x != std::string::npos &&
-                          parseInt(std::string_view(value).substr(0, x), start.width) &&
-                          parseInt(std::string_view(value).substr(x + 1), start.height) &&
-                          start.width > 0 && start.height > 0;
-        } else if (key == "level") {
-            ok = parseInt(value, start.level) && start.level >= 0 &&
-                 start.level <= progress::kLastLevel;
-        } else if (key == "music") {
-            ok = parseInt(value, start.music);
-        } else if (key == "unlocks") {
-            ok = parseUnlocks(value, start.unlocks);
+        // "# KEY VALUE"; a bare "#" or a line of other words is a comment.
+        std::istringstream words(line.substr(1));
+        std::string key;
+        words >> key;
+        std::string value;
+        std::getline(words >> std::ws, value);
+        std::string problem = readHeaderValue(key, value, start);
+        if (problem.empty() &&
+            (key == "window" || key == "level" || key == "music" || key == "unlocks") &&
+            !given.insert(key).second) {
+            problem = "it repeats '# " + key + "'";
         }
-        if (!ok) {
-            error = "line " + std::to_string(i + 1) + " of the recording's header: cannot read '" +
-                    line + "'";
+        if (!problem.empty()) {
+            error = "line " + std::to_string(i + 1) + " of the recording's header, '" + line +
+                    "': " + problem;
             return std::nullopt;
         }
     }
-    if (!window) {
+    if (!given.contains("window")) {
         error = "the recording's header gives no '# window WxH' line";
         return std::nullopt;
     }
@@ -142,7 +166,12 @@ bool prepareReplayProgress(const RecordingStart& start, const std::filesystem::p
         for (const auto& [key, value] : start.unlocks) {
             store.setIntegerForKey(key, value);
         }
-        return true;
+        if (store.unsavedKeys().empty()) {
+            return true;
+        }
+        error = "cannot give " + dataDir.string() + " the recorded unlocks " +
+                unlocksText(start.unlocks) + " (the line above says why)";
+        return false;
     }
     error = "the recording started with unlocks " + unlocksText(start.unlocks) + ", but " +
             dataDir.string() + " holds " + unlocksText(held) +
