@@ -204,6 +204,46 @@ describe('the web build in chromium', () => {
     });
   });
 
+  test('an unlock localStorage refused is written again at the next unlock of another level', async () => {
+    const context = await newContext(browser);
+    try {
+      // Storage refuses "Unlock_02" (as a full one does) until the test lets it through.
+      await context.addInitScript(() => {
+        const setItem = Storage.prototype.setItem;
+        window.refusedKeys = new Set(['Unlock_02']);
+        Storage.prototype.setItem = function (key, value) {
+          if (window.refusedKeys.has(key)) throw new DOMException('full', 'QuotaExceededError');
+          return setItem.call(this, key, value);
+        };
+      });
+      const page = await openGame(context, server.url, 'level=1');
+      const win = async (level, boxes) => {
+        await waitForScene(page, 'Level_1', `s.globals.IMG_CHANGE === ${level}`);
+        await tap(page, 384, 512);
+        for (let hits = 1; hits <= boxes; ++hits) {
+          await shootNextBox(page);
+          await waitForScene(page, 'Level_1', `s.fields.hitCount === ${hits}`);
+        }
+        const next = await waitForStill(page, 'popupNextButton');
+        await tap(page, next.x, next.y);
+        await waitForScene(page, 'Level_1', `s.globals.IMG_CHANGE === ${level + 1}`);
+      };
+      await win(1, 5);
+      assert.equal(await page.evaluate(() => localStorage.getItem('Unlock_02')), null);
+      assert.ok(page.lines.includes('store: unsaved Unlock_02 1002'));
+      assert.ok(!page.lines.includes('store: set Unlock_02 1002'));
+
+      await page.evaluate(() => window.refusedKeys.clear());
+      await win(2, 7);
+      assert.equal(await page.evaluate(() => localStorage.getItem('Unlock_02')), '1002');
+      assert.equal(await page.evaluate(() => localStorage.getItem('Unlock_03')), '1003');
+      assert.ok(page.lines.includes('store: set Unlock_02 1002'));
+      assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a damaged progress entry reads as locked with one log line, and the others still count', async () => {
     const context = await newContext(browser);
     try {
