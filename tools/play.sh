@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target laser-tap
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)" --target laser-tap
 exec build/laser-tap "$@"
