@@ -1,7 +1,9 @@
 // The floor as a program of its own, for the figures that time or weigh a whole process:
 //
-//   laser-tap-floor window LIST   start-up: the libraries the game uses, a window, the pictures
-//                                 and music of the first frame, that frame drawn and presented
+//   laser-tap-floor open LIST     start-up: the libraries the game uses, a window of the size
+//                                 its "window" line gives, cleared and presented
+//   laser-tap-floor window LIST   the same with the pictures and music of the first frame, that
+//                                 frame drawn and presented
 //   laser-tap-floor memory LIST   a play-through's pictures: each screen's decoded when it comes,
 //                                 the one before dropped once the next is in (a fade shows both)
 //
@@ -97,6 +99,30 @@ void release(std::vector<SDL_Surface*>& pictures) {
     pictures.clear();
 }
 
+/// The bare program: SDL's video, the window, a renderer, one cleared frame.
+int open(const List& list) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "laser-tap-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("laser-tap-floor", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, list.width, list.height, 0);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "laser-tap-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 int window(const List& list) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
@@ -162,10 +188,13 @@ int memory(const List& list) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: laser-tap-floor window|memory LIST\n");
+        std::fprintf(stderr, "usage: laser-tap-floor open|window|memory LIST\n");
         return 2;
     }
     const List list = readList(argv[2]);
     const std::string mode = argv[1];
-    return mode == "window" ? window(list) : mode == "memory" ? memory(list) : 2;
+    return mode == "open"     ? open(list)
+           : mode == "window" ? window(list)
+           : mode == "memory" ? memory(list)
+                              : 2;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,30 @@ TEST_F(SdlAudioEngineTest, NewMusicReplacesTheCurrentOne) {
     const std::vector<int16_t> output = disk_.samples();
     for (std::size_t i = 2 * switchedAt; i < output.size(); ++i) {
         ASSERT_EQ(output[i], 8000) << "frame " << i / 2;
+    }
+}
+
+struct EarlyMusicCase {
+    const char* name;
+    bool pausedBeforeOpen;
+};
+
+TEST(SdlAudioEngine, MusicAskedForBeforeTheDeviceOpensStartsWithItAsLastLeft) {
+    // The window opens the device after its first frame; the game asks for music at launch.
+    for (const EarlyMusicCase c : {EarlyMusicCase{"playing", false}, {"paused", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.writeBytes("tone.wav", wavFile(kRate, [](int, int) { return int16_t{8000}; }));
+        DiskAudio disk(dir);
+        platform::SdlAudioEngine audio(dir.str());
+        audio.playBackgroundMusic("tone.wav", true);
+        if (c.pausedBeforeOpen) {
+            audio.pauseBackgroundMusic();
+        }
+        ASSERT_TRUE(audio.open());
+        ASSERT_TRUE(disk.waitForFrames(2 * kLatencyFrames + kWindowFrames));
+        const std::vector<int16_t> output = disk.samples();
+        EXPECT_EQ(std::count(output.begin(), output.end(), int16_t{8000}) > 0, !c.pausedBeforeOpen);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/screenshot.h"
@@ -241,20 +242,24 @@ TEST_F(SdlRendererTest, ANewPictureNeverShowsATextureOfAGoneOne) {
         renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
         expectColor(pixel(32, 32), color);
     }
-    // Only the last picture, gone now, still has its textures (drawn size and own size) until
-    // the next new texture.
-    EXPECT_LE(renderer_->cachedTextures(), 2u);
+    // Only the last picture, gone now, still has its texture until the frame ends.
+    EXPECT_EQ(renderer_->cachedTextures(), 1u);
+    renderer_->endFrame();
+    EXPECT_EQ(renderer_->cachedTextures(), 0u);
 }
 
-TEST_F(SdlRendererTest, LivePicturesKeepTheirTexturesAtTheirDrawnAndOwnSizes) {
+TEST_F(SdlRendererTest, LivePicturesKeepOneTextureAtTheSizeTheyAreDrawn) {
+    // The software renderer resamples a picture drawn scaled from its pixels, so no texture of
+    // its own size is made beside the drawn one.
     auto red = solidPicture(kRed);
     auto green = solidPicture(kGreen);
     const engine::Quad quad = uprightQuad(0, 0, 64, 64);
     for (int frame = 0; frame < 3; ++frame) {
         renderer_->drawQuads(*red, &quad, 1, engine::BlendMode::Alpha);
         renderer_->drawQuads(*green, &quad, 1, engine::BlendMode::Additive);
+        renderer_->endFrame();
     }
-    EXPECT_EQ(renderer_->cachedTextures(), 4u);
+    EXPECT_EQ(renderer_->cachedTextures(), 2u);
 }
 
 TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
@@ -264,14 +269,14 @@ TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
         const engine::Quad quad = uprightQuad(2, 2, 2.0f + width, 2.0f + height);
         renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
     };
-    // First use: its size and the picture's own.
+    // First use: its size.
     drawAt(30, 20);
-    EXPECT_EQ(renderer_->cachedTextures(), 2u);
-    // Pulsing: a new size every draw is scaled from the picture's own size, in place.
+    EXPECT_EQ(renderer_->cachedTextures(), 1u);
+    // Pulsing: a new size every draw is resampled from the picture's pixels, in place.
     for (int width = 31; width <= 60; ++width) {
         drawAt(width, 40);
     }
-    EXPECT_EQ(renderer_->cachedTextures(), 2u);
+    EXPECT_EQ(renderer_->cachedTextures(), 1u);
     // The last quad, 60 x 40 at (2, 2): its bottom-right pixel is the picture's bottom-right.
     expectColor(pixel(61, 41), {240, 240, 128, 255});
     expectColor(pixel(62, 20), kBlack);
@@ -279,8 +284,51 @@ TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
     for (int i = 0; i < platform::SizedTextures::kSettleDraws; ++i) {
         drawAt(60, 40);
     }
-    EXPECT_EQ(renderer_->cachedTextures(), 3u);
+    EXPECT_EQ(renderer_->cachedTextures(), 2u);
     expectColor(pixel(61, 41), {240, 240, 128, 255});
+}
+
+struct ReleaseCase {
+    const char* name;
+    int side;
+    bool turnedFirst;
+    bool pixelsLetGo;
+};
+
+TEST_F(SdlRendererTest, ALargeUprightPictureLetsGoOfItsPixelsOnceItsDrawnSizeHasSettled) {
+    const ReleaseCase cases[] = {
+        {"large, upright", 300, false, true},
+        {"large, turned once", 300, true, false},
+        {"small, upright", 100, false, false},
+    };
+    for (const ReleaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(sdl_test::writePng(dir.file("big.png"), c.side, c.side, kBlue));
+        const auto bytes = dir.readBytes("big.png");
+        std::string problem;
+        auto picture = platform::SdlPicture::decode(
+            "big", std::make_shared<const std::string>(bytes.begin(), bytes.end()), problem);
+        ASSERT_NE(picture, nullptr) << problem;
+        if (c.turnedFirst) {
+            const engine::Quad turned{{{0, 0}, {0, 40}, {40, 40}, {40, 0}}, {}};
+            renderer_->drawQuads(*picture, &turned, 1, engine::BlendMode::Alpha);
+        }
+        const engine::Quad quad = uprightQuad(0, 0, 40, 40);
+        for (int i = 0; i < platform::SizedTextures::kSettleDraws; ++i) {
+            EXPECT_TRUE(picture->holdsPixels()) << "draw " << i;
+            clear(kBlack);
+            renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+        }
+        EXPECT_EQ(picture->holdsPixels(), !c.pixelsLetGo);
+        expectColor(pixel(20, 20), kBlue);
+        // Drawn at a new size, the pixels are decoded again as needed.
+        const engine::Quad larger = uprightQuad(0, 0, 50, 50);
+        clear(kBlack);
+        renderer_->drawQuads(*picture, &larger, 1, engine::BlendMode::Alpha);
+        expectColor(pixel(45, 45), kBlue);
+        EXPECT_TRUE(picture->holdsPixels());
+    }
 }
 
 TEST_F(SdlRendererTest, ATurningPictureMakesNoTexturesEvenWhenItsTurnPassesZero) {
@@ -339,7 +387,7 @@ TEST(SizedTexturesTest, StaysWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     {
         // Room for three 16 x 16 textures.
-        platform::SizedTextures textures(sdl, 3 * 16 * 16 * 4);
+        platform::SizedTextures textures(sdl, 3 * 16 * 16 * 4, false);
         std::vector<std::shared_ptr<platform::SdlPicture>> pictures;
         bool exact = false, temporary = false;
         pictures.push_back(solidPicture(kRed, 16));

@@ -222,14 +222,19 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
                               (vsync ? "asked for" : "off"));
     // The frame keeps its launch size; a resized window scales it to fit, with bars.
     SDL_RenderSetLogicalSize(renderer, size.width, size.height);
+    // The window shows at once, cleared, as a bare program's does; the game's first frame follows
+    // as soon as its screen is built.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
     const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
 
     bool failed = false;
     bool unsaved = false;
     {
+        // The device opens once the first frame is shown (the music asked for before then starts
+        // with it); without one the game still plays, silently.
         platform::SdlAudioEngine sound(paths.assetsDir.string());
-        // No audio device: the game still plays, silently.
-        sound.open();
         GameSession::Config config;
         config.assetsDir = paths.assetsDir.string();
         config.dataDir = paths.dataDir;
@@ -247,7 +252,8 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
         session.launch(level);
         Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, kRecordedFps);
         WindowAutoplay autoplay(player, window, renderer);
-        const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks};
+        const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks,
+                                [&sound] { sound.open(); }};
         recorder.finish(WindowLoop(session, out, window, renderer, vsync, frame, riders).run());
         failed = autoplay.failed();
         if (!session.saveBeforeExit()) {

@@ -1,6 +1,7 @@
 #include "app/desktop/window_loop.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/desktop/session_recorder.h"
 #include "app/desktop/window_autoplay.h"
@@ -146,6 +147,10 @@ void WindowLoop::draw() {
         stats_.draw(renderer_, frame_.height);
     }
     SDL_RenderPresent(sdlRenderer_);
+    renderer_.endFrame();
+    if (riders_.firstFrameShown) {
+        std::exchange(riders_.firstFrameShown, nullptr)();
+    }
 }
 
 }  // namespace app

@@ -57,6 +57,8 @@ struct LoopRiders {
     SessionRecorder& recorder;
     WindowAutoplay* autoplay = nullptr;
     const WindowHooks& hooks;
+    /// Called once the game's first frame is on screen: what that frame does not need waits.
+    std::function<void()> firstFrameShown;
 };
 
 /// The window's frame loop: events between frames, the host core's fixed updates, one draw per

@@ -35,6 +35,35 @@ BoundedRead failed(BoundedRead::Status status, std::string problem) {
     return result;
 }
 
+/// The open descriptor of `file` when it is a regular file, its size in `size`; else -1 with
+/// `status` said.
+int openRegularFile(const std::filesystem::path& file, BoundedRead& status, std::size_t& size) {
+    // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        status = failed(missing ? BoundedRead::Status::Missing : BoundedRead::Status::Failed,
+                        std::strerror(errno));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        status = failed(BoundedRead::Status::Failed, std::strerror(error));
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        status = failed(BoundedRead::Status::NotRegular,
+                        std::string("not a regular file (") + kindOf(info.st_mode) + ")");
+        return -1;
+    }
+    size = static_cast<std::size_t>(info.st_size);
+    status = BoundedRead{BoundedRead::Status::Ok, {}, {}};
+    return fd;
+}
+
 }  // namespace
 
 std::string sizeText(std::size_t bytes) {
@@ -47,28 +76,24 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+int openBoundedFile(const std::filesystem::path& file, std::size_t maxBytes, BoundedRead& status) {
+    std::size_t size = 0;
+    const int fd = openRegularFile(file, status, size);
+    if (fd >= 0 && size > maxBytes) {
+        ::close(fd);
+        status = failed(BoundedRead::Status::TooLarge, "larger than " + sizeText(maxBytes));
+        return -1;
+    }
+    return fd;
+}
+
 BoundedRead readBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return failed(missing ? BoundedRead::Status::Missing : BoundedRead::Status::Failed,
-                      std::strerror(errno));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(BoundedRead::Status::Failed, std::strerror(error));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return failed(BoundedRead::Status::NotRegular,
-                      std::string("not a regular file (") + kindOf(info.st_mode) + ")");
-    }
     BoundedRead result;
-    result.status = BoundedRead::Status::Ok;
-    const std::size_t expected = static_cast<std::size_t>(info.st_size);
+    std::size_t expected = 0;
+    const int fd = openRegularFile(file, result, expected);
+    if (fd < 0) {
+        return result;
+    }
     result.bytes.reserve(std::min(expected, maxBytes));
     char buffer[16384];
     // One byte past the limit tells a file that grew beyond it while being read.

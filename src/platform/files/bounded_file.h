@@ -32,6 +32,11 @@ struct BoundedRead {
 /// Reads `file` whole when it is a regular file of at most `maxBytes` bytes.
 BoundedRead readBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+/// Opens `file` for reading if it is a regular file of at most `maxBytes` bytes (as
+/// readBoundedFile checks it), for a reader that streams it: the descriptor, which the caller
+/// closes, with `status` Ok; else -1 with the status and problem said.
+int openBoundedFile(const std::filesystem::path& file, std::size_t maxBytes, BoundedRead& status);
+
 /// "64 KiB", "16 MiB": a limit as people read it.
 std::string sizeText(std::size_t bytes);
 

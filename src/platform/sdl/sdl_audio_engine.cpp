@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "engine/log.h"
@@ -16,10 +21,34 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
-constexpr int kChunkFrames = 1024;
+/// 256 frames, 5.8 ms a buffer: a tap's sound starts mixing within one buffer of the frame that
+/// asked for it, and is heard a buffer later.
+constexpr int kChunkFrames = 256;
 
 SDL_RWops* memoryStream(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+/// A stream of `path`, checked as every sound file is; null with the reason in `problem`.
+SDL_RWops* fileStream(const std::string& path, std::string& problem) {
+    BoundedRead status;
+    const int fd = openBoundedFile(path, kMaxSoundFileBytes, status);
+    if (fd < 0) {
+        problem = status.problem;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        problem = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (stream == nullptr) {
+        problem = SDL_GetError();
+        std::fclose(file);
+    }
+    return stream;
 }
 
 Uint8 panVolume(float towardsOtherSide) {
@@ -70,25 +99,39 @@ bool SdlAudioEngine::open() {
         return false;
     }
     open_ = true;
+    if (!pendingMusic_.empty()) {
+        startMusic(std::exchange(pendingMusic_, {}), pendingLoop_);
+        if (pendingPaused_) {
+            Mix_PauseMusic();
+        }
+    }
     return true;
 }
 
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!open_) {
+        pendingMusic_ = file;
+        pendingLoop_ = loop;
+        pendingPaused_ = false;
         return;
     }
+    startMusic(file, loop);
+}
+
+void SdlAudioEngine::startMusic(const std::string& file, bool loop) {
     if (music_ != nullptr) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
     }
     music_ = nullptr;
-    BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxSoundFileBytes);
-    if (!read.ok()) {
-        engine::warn("music \"%s\" cannot be played: %s", file.c_str(), read.problem.c_str());
+    // Streamed from the file while it plays: the mixer decodes as it goes.
+    std::string problem;
+    SDL_RWops* stream = fileStream(assetPath(assetsDir_, file), problem);
+    if (stream == nullptr) {
+        engine::warn("music \"%s\" cannot be played: %s", file.c_str(), problem.c_str());
         return;
     }
-    musicBytes_ = std::move(read.bytes);
-    music_ = Mix_LoadMUS_RW(memoryStream(musicBytes_), 1);
+    music_ = Mix_LoadMUS_RW(stream, 1);
     if (music_ == nullptr) {
         engine::warn("music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
         return;
@@ -99,12 +142,14 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void SdlAudioEngine::pauseBackgroundMusic() {
+    pendingPaused_ = true;
     if (open_) {
         Mix_PauseMusic();
     }
 }
 
 void SdlAudioEngine::resumeBackgroundMusic() {
+    pendingPaused_ = false;
     if (open_) {
         Mix_ResumeMusic();
     }

@@ -19,10 +19,12 @@ class SdlAudioEngine : public engine::AudioEngine {
     SdlAudioEngine(const SdlAudioEngine&) = delete;
     SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
 
-    /// Opens the audio device (44100 Hz stereo); false after one log line when there is none.
+    /// Opens the audio device (44100 Hz stereo) and starts the music asked for before; false
+    /// after one log line when there is none.
     bool open();
 
-    /// Replaces the current music; a missing or unplayable file is logged and silent.
+    /// Replaces the current music; a missing or unplayable file is logged and silent. Before the
+    /// device is open the request is kept for it.
     void playBackgroundMusic(const std::string& file, bool loop) override;
     /// Resuming continues where the music was paused.
     void pauseBackgroundMusic() override;
@@ -34,6 +36,7 @@ class SdlAudioEngine : public engine::AudioEngine {
     void resumeAllEffects() override;
 
   private:
+    void startMusic(const std::string& file, bool loop);
     /// Loaded once; null (logged once) when the file cannot be played.
     Mix_Chunk* chunk(const std::string& file);
 
@@ -42,8 +45,10 @@ class SdlAudioEngine : public engine::AudioEngine {
     bool open_ = false;
     bool pitchNoted_ = false;
     Mix_Music* music_ = nullptr;
-    /// The encoded music file, read whole; the mixer decodes from it while the music plays.
-    std::string musicBytes_;
+    /// The music asked for before the device was open, and whether it was paused since.
+    std::string pendingMusic_;
+    bool pendingLoop_ = false;
+    bool pendingPaused_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

@@ -88,7 +88,9 @@ SdlPicture::~SdlPicture() {
 
 void SdlPicture::adoptPixels(SDL_Surface* argbSurface) const {
     surface_ = argbSurface;
-    opaque_ = everyPixelOpaque(*argbSurface);
+    if (!opaque_) {
+        opaque_ = everyPixelOpaque(*argbSurface);
+    }
 }
 
 SDL_Surface* SdlPicture::surface() const {
@@ -112,7 +114,10 @@ SDL_Surface* SdlPicture::surface() const {
 }
 
 bool SdlPicture::opaque() const {
-    return surface() != nullptr && opaque_;
+    if (!opaque_) {
+        surface();
+    }
+    return opaque_.value_or(false);
 }
 
 void SdlPicture::releasePixels() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,8 @@ class SdlPicture : public engine::Picture, public std::enable_shared_from_this<S
     mutable SDL_Surface* surface_ = nullptr;
     Encoded encoded_;
     std::uint64_t id_;
-    mutable bool opaque_ = false;
+    /// Known once the pixels have been decoded; kept when they are let go.
+    mutable std::optional<bool> opaque_;
     mutable bool failed_ = false;
 };
 

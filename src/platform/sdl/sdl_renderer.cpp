@@ -99,8 +99,12 @@ bool isSoftware(SDL_Renderer* renderer) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : renderer_(renderer),
-      textures_(renderer, textureBudget(renderer)),
+      textures_(renderer, textureBudget(renderer), !isSoftware(renderer)),
       turned_(isSoftware(renderer) ? std::make_unique<TurnedCopy>(renderer) : nullptr) {}
+
+void SdlRenderer::endFrame() {
+    textures_.letGoOfGonePictures();
+}
 
 void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
                             std::size_t count, engine::BlendMode blend) {
@@ -139,15 +143,15 @@ void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
     }
     bool exact = true, temporary = false;
     SDL_Texture* texture = textures_.find(picture, width, height, exact, temporary);
-    if (texture == nullptr) {
-        return;
-    }
     const SDL_Color color = vertexColor(quad.color, blend);
     if (!exact && turned_) {
         // Scaled copies are resampled as turned ones are: SDL re-maps a texture, allocating, the
         // first time it is copied scaled and whenever it switches between scaled and 1:1 copies,
         // and the turned pictures' scratch textures are only ever copied 1:1.
         turned_->draw(picture, quad, color, sdlBlend(blend));
+        return;
+    }
+    if (texture == nullptr) {
         return;
     }
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);

@@ -29,6 +29,8 @@ class SdlRenderer : public engine::Renderer {
     void drawQuads(const engine::Picture& picture, const engine::Quad* quads, std::size_t count,
                    engine::BlendMode blend) override;
     void fillRect(float x, float y, float width, float height, engine::Color4B color) override;
+    /// After a frame is presented: textures of pictures gone since are let go.
+    void endFrame();
 
     /// Textures held, one per picture and drawn size, including ones whose picture has gone
     /// since the last new texture.

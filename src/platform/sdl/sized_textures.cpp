@@ -7,8 +7,8 @@
 
 namespace platform {
 
-SizedTextures::SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes)
-    : renderer_(renderer), budget_(budgetBytes) {}
+SizedTextures::SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes, bool scalesTextures)
+    : renderer_(renderer), budget_(budgetBytes), scalesTextures_(scalesTextures) {}
 
 SizedTextures::~SizedTextures() {
     for (auto& [key, entry] : entries_) {
@@ -33,8 +33,9 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
     const Key sized{picture.id(), width, height};
     if (sized == own || settled) {
         SDL_Texture* texture = findOrInsert(picture, sized);
-        // The first use also prepares the picture's own size, the source of any later scaling.
-        findOrInsert(picture, own);
+        if (settled) {
+            releaseOriginal(picture);
+        }
         return texture;
     }
     auto found = entries_.find(sized);
@@ -43,7 +44,18 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
         return found->second.texture;
     }
     exact = false;
-    return findOrInsert(picture, own);
+    return scalesTextures_ ? findOrInsert(picture, own) : nullptr;
+}
+
+void SizedTextures::releaseOriginal(const SdlPicture& picture) const {
+    if (!picture.holdsPixels() || picture.pixelBytes() < kLeastReleasedBytes) {
+        return;
+    }
+    const auto sizing = sizings_.find(picture.id());
+    if (sizing != sizings_.end() && !sizing->second.turned &&
+        sizing->second.steadyDraws >= kSettleDraws) {
+        picture.releasePixels();
+    }
 }
 
 void SizedTextures::markTurned(const SdlPicture& picture) {
@@ -63,13 +75,15 @@ bool SizedTextures::settledAt(const SdlPicture& picture, int width, int height) 
     auto [it, first] = sizings_.try_emplace(picture.id());
     Sizing& sizing = it->second;
     if (first) {
-        sizing = {picture.weak_from_this(), width, height, kSettleDraws, false};
+        sizing = {picture.weak_from_this(), width, height, kSettleDraws, 1, false};
     } else if (sizing.width == width && sizing.height == height) {
         sizing.sameDraws = std::min(sizing.sameDraws + 1, kSettleDraws);
+        sizing.steadyDraws = std::min(sizing.steadyDraws + 1, kSettleDraws);
     } else {
         sizing.width = width;
         sizing.height = height;
         sizing.sameDraws = 1;
+        sizing.steadyDraws = 1;
     }
     return sizing.sameDraws >= kSettleDraws;
 }

@@ -12,24 +12,32 @@ namespace platform {
 class SdlPicture;
 
 /// Textures of pictures prepared at the exact pixel size they are drawn at, so that drawing them
-/// is a 1:1 copy. A picture is prepared at the size of its first use (with a texture of its own
-/// size beside it), and later at a new size only once it has kept that size for kSettleDraws
-/// draws in a row: a pulsing or growing picture is scaled while drawing from its own size, so
-/// it makes no new texture every frame. Bounded by a byte budget, past which the least recently
-/// used textures go; textures of pictures that are gone are dropped at the next new texture.
+/// is a 1:1 copy. A picture is prepared at the size of its first use, and later at a new size
+/// only once it has kept that size for kSettleDraws draws in a row: a pulsing or growing picture
+/// is scaled while drawing instead (from a texture of its own size, made when first needed, where
+/// the renderer scales textures), so it makes no new texture every frame. Bounded by a byte
+/// budget, past which the least recently used textures go; textures of pictures that are gone
+/// are dropped at the next new texture and at letGoOfGonePictures.
+///
+/// A large picture that has kept its size that long, drawn upright, lets go of its decoded
+/// pixels: its prepared copy is all it needs, and it decodes them again if it ever changes size.
 class SizedTextures {
   public:
     static constexpr int kSettleDraws = 30;
+    /// Pictures smaller than this keep their pixels: they cost less kept than decoded again.
+    static constexpr std::size_t kLeastReleasedBytes = std::size_t(256) << 10;
 
-    /// `renderer` must outlive this object.
-    SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes);
+    /// `renderer` must outlive this object. `scalesTextures`: pictures drawn scaled are scaled
+    /// from a texture of their own size (else the caller resamples their pixels itself).
+    SizedTextures(SDL_Renderer* renderer, std::size_t budgetBytes, bool scalesTextures);
     ~SizedTextures();
     SizedTextures(const SizedTextures&) = delete;
     SizedTextures& operator=(const SizedTextures&) = delete;
 
-    /// The picture's texture at `width` x `height`, or at its own size (`exact` false) while the
-    /// picture has not settled at that size. Null when no texture can be made (logged once). A
-    /// picture not held by a shared pointer gets a texture the caller destroys (`temporary`).
+    /// The picture's texture at `width` x `height`; while the picture has not settled at that
+    /// size, `exact` false and its texture at its own size, or null when textures are not scaled.
+    /// Null when no texture can be made (logged once). A picture not held by a shared pointer
+    /// gets a texture the caller destroys (`temporary`).
     SDL_Texture* find(const SdlPicture& picture, int width, int height, bool& exact,
                       bool& temporary);
 
@@ -37,6 +45,9 @@ class SizedTextures {
     /// texture made for a moment when its turn passes 0).
     void markTurned(const SdlPicture& picture);
     bool isTurned(const SdlPicture& picture) const;
+
+    /// Drops the textures of pictures that are gone; cheap enough for every frame.
+    void letGoOfGonePictures() { dropGone(); }
 
     std::size_t size() const { return entries_.size(); }
     std::size_t bytes() const { return bytes_; }
@@ -59,6 +70,9 @@ class SizedTextures {
         std::weak_ptr<const SdlPicture> owner;
         int width = 0, height = 0;
         int sameDraws = 0;
+        /// Draws in a row at this size, counted from the first (which sameDraws counts as
+        /// settled already).
+        int steadyDraws = 0;
         bool turned = false;
     };
     struct Entry {
@@ -77,8 +91,12 @@ class SizedTextures {
     void makeRoomFor(std::size_t bytes);
     void erase(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
+    /// Lets go of the picture's pixels once its drawn size has settled, if nothing else needs them.
+    void releaseOriginal(const SdlPicture& picture) const;
+
     SDL_Renderer* renderer_;
     std::size_t budget_;
+    bool scalesTextures_;
     std::size_t bytes_ = 0;
     std::uint64_t uses_ = 0;
     std::unordered_map<Key, Entry, KeyHash> entries_;
