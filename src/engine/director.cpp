@@ -151,8 +151,8 @@ void Director::draw(Renderer& renderer) const {
         black = 2 - progress * 2;
     }
     const auto alpha = static_cast<uint8_t>(std::clamp(black, 0.0, 1.0) * 255 + 0.5);
-    const Size frame = view_->frameSize();
-    renderer.fillRect(0, 0, frame.width, frame.height, {0, 0, 0, alpha});
+    const Rect frame = view_->frameOnSurface();
+    renderer.fillRect(frame.x, frame.y, frame.width, frame.height, {0, 0, 0, alpha});
 }
 
 Touch Director::makeTouch(int id, Vec2 viewPoint) const {

@@ -15,7 +15,8 @@ class Label : public Node {
     /// Null, after the font source's log line, when the font cannot be opened.
     static std::unique_ptr<Label> createWithTTF(const std::string& text,
                                                 const std::string& fontFile, int fontSize);
-    Label(FontPtr font, std::string text);
+    /// `font` is opened at `density` times the size the label shows, in pixels per design unit.
+    Label(FontPtr font, std::string text, float density = 1);
 
     const char* typeName() const override { return "label"; }
     void setString(const std::string& text);
@@ -32,6 +33,7 @@ class Label : public Node {
     std::string text_;
     Color3B color_;
     PicturePtr picture_;
+    float density_ = 1;
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ MenuItemImage::MenuItemImage(PicturePtr normal, PicturePtr selected, Callback ca
     : normal_(std::move(normal)),
       selectedPicture_(std::move(selected)),
       callback_(std::move(callback)) {
-    setContentSize({static_cast<float>(normal_->width), static_cast<float>(normal_->height)});
+    setContentSize(normal_->designSize());
 }
 
 const std::string& MenuItemImage::pictureName() const {

@@ -14,23 +14,54 @@
 
 namespace engine {
 
+/// How a picture fills a node's box when the node is drawn squeezed (scaled more along one axis
+/// than along the other).
+enum class PictureFit {
+    /// Squeezed with the box (lines, flat panels).
+    Stretch,
+    /// Kept in its own shape, as large as fits the box, centred (round buttons, lettering).
+    Contain,
+    /// Kept in its own shape, as small as covers the box, centred (skies, crates).
+    Cover,
+};
+
 /// A decoded picture. Its pixels live in the platform's subclass; the engine only needs the size.
 class Picture {
   public:
     virtual ~Picture() = default;
     /// File name (or a key for pictures made from memory or text).
     std::string name;
-    /// Size in pixels, which is also the size in design units at scale 1.
+    /// Size in pixels.
     int width = 0;
     int height = 0;
+    /// Pixels per design unit: a picture made at 2x keeps its size in design units.
+    float contentScale = 1;
+    PictureFit fit = PictureFit::Stretch;
+
+    /// Size in design units at scale 1.
+    Size designSize() const {
+        return {static_cast<float>(width) / contentScale, static_cast<float>(height) / contentScale};
+    }
 };
 
 using PicturePtr = std::shared_ptr<const Picture>;
+
+class ArtBook;
+
+/// Where a picture file is read from and how its picture is drawn (see ArtBook).
+struct PictureLook {
+    std::string path;
+    float contentScale = 1;
+    PictureFit fit = PictureFit::Stretch;
+};
 
 /// Finds pictures by asset file name. Each file is decoded once and cached.
 class PictureSource {
   public:
     virtual ~PictureSource() = default;
+    /// The art's table of high-density copies and fits; none: every file as named, stretched.
+    /// Must outlive the source's use of it.
+    void useArt(const ArtBook* art) { art_ = art; }
     /// Null, after one log line, when the file is missing or cannot be decoded.
     virtual PicturePtr picture(const std::string& file) = 0;
     /// Decodes an encoded image (PNG, TIFF...) held in memory; cached under `key`. Null on failure.
@@ -44,6 +75,13 @@ class PictureSource {
         (void)file;
         return nullptr;
     }
+
+  protected:
+    /// Where to read `file` and the look its picture gets.
+    PictureLook lookOf(const std::string& file) const;
+
+  private:
+    const ArtBook* art_ = nullptr;
 };
 
 /// An opened TrueType font at one size.
@@ -142,6 +180,8 @@ struct Services {
     AudioEngine* audio = nullptr;
     SettingsStore* settings = nullptr;
     LogSink* log = nullptr;
+    /// The art's density and fits; labels are drawn at its density.
+    const ArtBook* art = nullptr;
 };
 
 }  // namespace engine

@@ -23,9 +23,31 @@ Quad quadFor(const Affine& toFrame, Size size, Color4B color) {
             color};
 }
 
+Size fittedSize(Size size, PictureFit fit, const Affine& toFrame) {
+    // Frame pixels per unit along the box's own axes.
+    const float alongX = std::hypot(toFrame.a, toFrame.b), alongY = std::hypot(toFrame.c, toFrame.d);
+    if (fit == PictureFit::Stretch || alongX <= 0 || alongY <= 0 ||
+        std::abs(alongX - alongY) <= 1e-4f * std::max(alongX, alongY)) {
+        return size;
+    }
+    // Shrinks (contain) or grows (cover) one side so that the picture is drawn in its own shape.
+    const float squeeze = alongX / alongY;
+    if ((squeeze < 1) == (fit == PictureFit::Contain)) {
+        size.height *= squeeze;
+    } else {
+        size.width /= squeeze;
+    }
+    return size;
+}
+
 void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
                  float opacity) {
-    const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    drawPicture(renderer, picture, toFrame, box, opacity, picture.designSize(), picture.fit);
+}
+
+void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
+                 float opacity, Size size, PictureFit fit) {
+    const auto [w, h] = fittedSize(size, fit, toFrame);
     const Affine centred =
         toFrame.then(Affine::translate((box.width - w) / 2, (box.height - h) / 2));
     const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
@@ -42,7 +64,7 @@ std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
 }
 
 Sprite::Sprite(PicturePtr picture) : picture_(std::move(picture)) {
-    setContentSize({static_cast<float>(picture_->width), static_cast<float>(picture_->height)});
+    setContentSize(picture_->designSize());
 }
 
 bool Sprite::setTexture(const std::string& file) {
@@ -51,7 +73,7 @@ bool Sprite::setTexture(const std::string& file) {
         return false;
     }
     picture_ = std::move(picture);
-    setContentSize({static_cast<float>(picture_->width), static_cast<float>(picture_->height)});
+    setContentSize(picture_->designSize());
     return true;
 }
 

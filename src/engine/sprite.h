@@ -37,8 +37,15 @@ PicturePtr loadPicture(const std::string& file);
 /// `toFrame` maps to frame pixels.
 Quad quadFor(const Affine& toFrame, Size size, Color4B color);
 
-/// Draws `picture` untinted, centred in a node's content box `box`, at `opacity` (0-1).
+/// Draws `picture` untinted, centred in a node's content box `box`, at `opacity` (0-1), at its
+/// design size and in its fit.
 void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
                  float opacity);
+/// The same at `size` (design units) and in `fit`.
+void drawPicture(Renderer& renderer, const Picture& picture, const Affine& toFrame, Size box,
+                 float opacity, Size size, PictureFit fit);
+/// `size` as a picture of that fit is drawn where `toFrame` squeezes one axis more than the
+/// other: in its own shape on screen, within (contain) or around (cover) the box.
+Size fittedSize(Size size, PictureFit fit, const Affine& toFrame);
 
 }  // namespace engine

@@ -66,13 +66,38 @@ Size View::visibleSize() const {
             std::min(designSize_.height, frameSize_.height / scaleY_)};
 }
 
+void View::setPlacement(Vec2 origin, float scale) {
+    if (!(scale > 0)) {
+        warn("View: placement scale %g ignored", scale);
+        return;
+    }
+    if (!placed_) {
+        placed_ = true;
+        touchOrigin_ = origin;
+    }
+    origin_ = origin;
+    placementScale_ = scale;
+}
+
 Vec2 View::convertToGL(Vec2 viewPoint) const {
-    return {(viewPoint.x - viewport_.x) / scaleX_,
-            (frameSize_.height - viewPoint.y - viewport_.y) / scaleY_};
+    const Vec2 frame{viewPoint.x - touchOrigin_.x, viewPoint.y - touchOrigin_.y};
+    return {(frame.x - viewport_.x) / scaleX_, (frameSize_.height - frame.y - viewport_.y) / scaleY_};
+}
+
+Vec2 View::surfaceToTouch(Vec2 surface) const {
+    return {touchOrigin_.x + (surface.x - origin_.x) / placementScale_,
+            touchOrigin_.y + (surface.y - origin_.y) / placementScale_};
 }
 
 Affine View::designToFrame() const {
-    return {scaleX_, 0, 0, -scaleY_, viewport_.x, frameSize_.height - viewport_.y};
+    const float k = placementScale_;
+    return {scaleX_ * k, 0, 0, -scaleY_ * k, origin_.x + viewport_.x * k,
+            origin_.y + (frameSize_.height - viewport_.y) * k};
+}
+
+Rect View::frameOnSurface() const {
+    return {origin_.x, origin_.y, frameSize_.width * placementScale_,
+            frameSize_.height * placementScale_};
 }
 
 }  // namespace engine

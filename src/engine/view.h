@@ -34,10 +34,21 @@ class View {
     float scaleY() const { return scaleY_; }
     /// Where the design area lies in the frame, in pixels, origin bottom-left.
     Rect viewport() const { return viewport_; }
-    /// Window pixels (origin top-left) to drawing coordinates (design units, origin bottom-left).
+    /// Where the frame lies on the host's drawing surface: frame pixel p is drawn at surface pixel
+    /// origin + p * scale (origin top-left). By default the frame is the surface. The first
+    /// placement also fixes the touch coordinates: surface pixels as the surface was then.
+    void setPlacement(Vec2 origin, float scale);
+    Vec2 placementOrigin() const { return origin_; }
+    float placementScale() const { return placementScale_; }
+    /// Touch coordinates (surface pixels as at the first placement, origin top-left) to drawing
+    /// coordinates (design units, origin bottom-left).
     Vec2 convertToGL(Vec2 viewPoint) const;
-    /// The map from drawing coordinates to frame pixels (origin top-left, y down).
+    /// A pixel of the surface as it is now, in touch coordinates.
+    Vec2 surfaceToTouch(Vec2 surface) const;
+    /// The map from drawing coordinates to surface pixels (origin top-left, y down).
     Affine designToFrame() const;
+    /// The frame's rectangle in surface pixels (origin top-left).
+    Rect frameOnSurface() const;
 
   private:
     std::string name_;
@@ -46,6 +57,10 @@ class View {
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_;
+    Vec2 origin_;
+    float placementScale_ = 1;
+    bool placed_ = false;
+    Vec2 touchOrigin_;
 };
 
 }  // namespace engine

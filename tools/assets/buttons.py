@@ -19,16 +19,25 @@ BUTTONS = {
 }
 
 
-def button_svg(icon, size, colour):
-    ink = palette.mix(colour, "#ffffff", 0.7)
+def button_svg(icon, size, colour, pressed=False):
+    """The button; pressed, it sinks a little and its face lights up in its ring colour under a
+    dark icon, so a finger on it shows at once."""
+    ink = palette.mix(colour, "#0a0620", 0.8) if pressed else palette.mix(colour, "#ffffff", 0.7)
     return render.template(
         "button.svg", size=size, colour=colour,
-        face_light=palette.mix(colour, "#0a0620", 0.55),
-        face_dark=palette.mix(colour, "#0a0620", 0.85),
-        ring=4 if size >= 100 else 5, icon_scale=0.56,
+        face_light=palette.mix(colour, "#ffffff", 0.35) if pressed else palette.mix(colour, "#0a0620", 0.55),
+        face_dark=colour if pressed else palette.mix(colour, "#0a0620", 0.85),
+        ring=4 if size >= 100 else 5, icon_scale=0.56, press=0.93 if pressed else 1,
+        glow_width=9 if pressed else 5,
         icon=render.template(f"icons/{icon}.svg", ink=ink, alert="#ff3b5c"))
+
+
+def pressed_name(name):
+    """The file of a button's pressed (selected) picture."""
+    return name.replace(".png", "_pressed.png")
 
 
 def jobs():
     for name, (icon, size, colour) in BUTTONS.items():
         yield name, button_svg(icon, size, colour), (size, size)
+        yield pressed_name(name), button_svg(icon, size, colour, pressed=True), (size, size)

@@ -4,6 +4,7 @@ what the game's decoder makes of the sounds."""
 import math
 import plistlib
 
+import art
 import boxes
 import decode
 import levels
@@ -15,7 +16,7 @@ FIXED_NAMES = """BGM.mp3 Click.mp3 Tap_Sound.mp3 Wrong_tap.wav arial.ttf star_co
 LevelComplt.png L1_bg.png main_bg.png popup_bg.png Title.png tap_to_play.png play.png sound_on.png
 sound_off.png home.png next.png back.png restart.png NextBtn.png Line.png LineLeft.png LineRight.png
 LesserLight.png""".split()
-EXTRA_NAMES = {"arial.ttf.LICENSE", particles.TEXTURE}
+EXTRA_NAMES = {"arial.ttf.LICENSE", particles.TEXTURE, art.BOOK}
 PLIST_KEYS = """maxParticles angle angleVariance duration blendFuncSource blendFuncDestination
 startColorRed startColorGreen startColorBlue startColorAlpha startColorVarianceRed
 startColorVarianceGreen startColorVarianceBlue startColorVarianceAlpha finishColorRed
@@ -44,10 +45,11 @@ def required_names():
 
 def files(folder, sizes):
     problems = []
-    present = {p.name for p in folder.iterdir()}
+    present = {p.name for p in folder.iterdir() if p.is_file()}
     wanted = set(required_names())
     if len(wanted) != 116:
         problems.append(f"{len(wanted)} asset names expected by the level data, not 116")
+    wanted |= set(art.looks_only())
     problems += [f"missing {name}" for name in sorted(wanted - present)]
     problems += [f"unexpected {name}" for name in sorted(present - wanted - EXTRA_NAMES)]
     for name, size in sizes.items():
@@ -58,6 +60,23 @@ def files(folder, sizes):
     problems += [f"star_color_bg.plist: no {key}" for key in PLIST_KEYS if key not in plist]
     if plist.get("textureFileName") not in present:
         problems.append("star_color_bg.plist: its texture is not shipped")
+    return problems
+
+
+def dense_copies(folder, sizes):
+    """Every denser copy exists at exactly its density times the picture's size, and nothing else
+    lies in the density folders."""
+    problems = []
+    for density in art.DENSITIES:
+        sub = folder / f"{density}x"
+        wanted = {name for name in sizes if density in art.densities(name)}
+        present = {p.name for p in sub.iterdir()}
+        problems += [f"{density}x: missing {name}" for name in sorted(wanted - present)]
+        problems += [f"{density}x: unexpected {name}" for name in sorted(present - wanted)]
+        for name in sorted(wanted & present):
+            if render.png_size(sub / name) != art.dense(sizes[name], density):
+                problems.append(f"{density}x/{name}: rendered {render.png_size(sub / name)}, "
+                                f"meant {art.dense(sizes[name], density)}")
     return problems
 
 

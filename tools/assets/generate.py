@@ -17,6 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 
+import art
 import boxes
 import buttons
 import checks
@@ -51,10 +52,17 @@ def picture_jobs():
 
 
 def render_pictures(out):
+    """Every picture at 1 pixel per design unit in out, and its denser copies in out/2x, out/3x."""
     jobs = list(picture_jobs())
+    for density in art.DENSITIES:
+        (out / f"{density}x").mkdir()
     with concurrent.futures.ThreadPoolExecutor() as pool:
-        futures = [pool.submit(render.svg_to_png, svg, out / name, size, opaque)
-                   for name, svg, size, opaque in jobs]
+        futures = []
+        for name, svg, size, opaque in jobs:
+            futures.append(pool.submit(render.svg_to_png, svg, out / name, size, opaque))
+            for density in art.densities(name):
+                futures.append(pool.submit(render.svg_to_png, svg, out / f"{density}x" / name,
+                                           art.dense(size, density), opaque))
         for future in futures:
             future.result()
     return {name: size for name, _, size, _ in jobs}
@@ -82,12 +90,19 @@ def write_table():
     DOC.write_text(f"{head}{TABLE_BEGIN}\n{table}\n{TABLE_END}{tail}")
 
 
+def asset_files(folder):
+    """Every file below folder, as paths relative to it."""
+    return sorted(p.relative_to(folder) for p in folder.rglob("*") if p.is_file())
+
+
 def replace_assets(staging):
     ASSETS.mkdir(exist_ok=True)
-    produced = {p.name for p in staging.iterdir()}
-    for old in ASSETS.iterdir():
-        if old.name not in produced:
-            old.unlink()
+    produced = set(asset_files(staging))
+    for old in asset_files(ASSETS):
+        if old not in produced:
+            (ASSETS / old).unlink()
+    for folder in {p.parent for p in produced}:
+        (ASSETS / folder).mkdir(parents=True, exist_ok=True)
     for name in sorted(produced):
         shutil.copyfile(staging / name, ASSETS / name)
 
@@ -128,8 +143,10 @@ def main():
         effect_sources = sounds.make_effects(staging, work)
         copy_font(staging)
         (staging / "star_color_bg.plist").write_bytes(particles.plist_bytes())
+        (staging / art.BOOK).write_text(art.book_text(staging, sizes))
 
-        problems = checks.files(staging, sizes) + checks.box_looks() + layout.check(sizes)
+        problems = checks.files(staging, sizes) + checks.dense_copies(staging, sizes)
+        problems += checks.box_looks() + layout.check(sizes)
         problems += checks.lettering(staging)
         problems += checks.sounds(staging, music, effect_sources)
         if problems:
@@ -138,11 +155,12 @@ def main():
             contact_sheet(staging, args.sheet)
         replace_assets(staging)
     write_table()
-    total = sum(p.stat().st_size for p in ASSETS.iterdir())
+    files = asset_files(ASSETS)
+    total = sum((ASSETS / p).stat().st_size for p in files)
     digest = hashlib.sha256()
-    for path in sorted(ASSETS.iterdir()):
-        digest.update(path.name.encode() + b"\0" + path.read_bytes())
-    print(f"assets/: {len(list(ASSETS.iterdir()))} files, {total / 1e6:.2f} MB, "
+    for path in files:
+        digest.update(str(path).encode() + b"\0" + (ASSETS / path).read_bytes())
+    print(f"assets/: {len(files)} files, {total / 1e6:.2f} MB, "
           f"sha256 {digest.hexdigest()[:16]}")
 
 

@@ -1,7 +1,7 @@
 """Pictures that carry words or numbers: the title, the banners of the popups, the level buttons.
 
-Lettering is drawn 10 % wider than the font so that it still reads naturally when a 9:16 screen
-squeezes the design space to 0.75 of its width.
+The game draws these pictures in their own shape on every screen (see art.txt: "contain"), so
+the lettering is drawn as the font draws it.
 """
 
 import html
@@ -9,7 +9,7 @@ import html
 import palette
 import render
 
-STRETCH = 1.1
+STRETCH = 1.0
 LEVEL_BUTTON_SIZE = 150
 LEVEL_COUNT = 35
 
@@ -87,17 +87,26 @@ def game_over_svg():
                                              fill="#fff0f3", glow=8)])
 
 
-def level_button_svg(level):
+def level_button_svg(level, pressed=False):
+    """A lit tile; pressed, it sinks a little and its face darkens under a white number."""
     colour = palette.group_colour(level)
     digits = str(level)
     number_size = 76 if len(digits) == 1 else 68
     return render.template(
         "level_button.svg", size=LEVEL_BUTTON_SIZE, colour=colour, number=digits,
-        face_light=palette.mix(colour, "#ffffff", 0.45),
-        face_dark=palette.mix(colour, "#0a0620", 0.15),
-        ink=palette.mix(colour, "#0a0620", 0.88),
+        face_light=palette.mix(colour, "#0a0620", 0.35) if pressed else palette.mix(colour, "#ffffff", 0.45),
+        face_dark=palette.mix(colour, "#0a0620", 0.7) if pressed else palette.mix(colour, "#0a0620", 0.15),
+        ink="#ffffff" if pressed else palette.mix(colour, "#0a0620", 0.88),
         number_size=number_size, number_x=round(centred_x(digits, 75, number_size), 2),
-        number_y=98, stretch=STRETCH)
+        number_y=98, stretch=STRETCH, press=0.93 if pressed else 1)
+
+
+# The padlock badge a locked level's tile wears in its lower right corner.
+LOCK_SIZE = 56
+
+
+def lock_svg():
+    return render.template("lock.svg", size=LOCK_SIZE, ring=palette.UI)
 
 
 def jobs():
@@ -107,3 +116,6 @@ def jobs():
     yield "GameOver.png", game_over_svg(), (520, 130)
     for level in range(1, LEVEL_COUNT + 1):
         yield f"Level_{level:02d}.png", level_button_svg(level), (LEVEL_BUTTON_SIZE,) * 2
+        yield (f"Level_{level:02d}_pressed.png", level_button_svg(level, pressed=True),
+               (LEVEL_BUTTON_SIZE,) * 2)
+    yield "lock.png", lock_svg(), (LOCK_SIZE, LOCK_SIZE)

@@ -220,14 +220,16 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
     out.print("window: ", std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
                               (info.name != nullptr ? info.name : "?") + " renderer, vsync " +
                               (vsync ? "asked for" : "off"));
-    // The frame keeps its launch size; a resized window scales it to fit, with bars.
-    SDL_RenderSetLogicalSize(renderer, size.width, size.height);
     // The window shows at once, cleared, as a bare program's does; the game's first frame follows
     // as soon as its screen is built.
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
-    const engine::Size frame{static_cast<float>(size.width), static_cast<float>(size.height)};
+    // The game draws to the renderer's whole output (pixels, which a high-density display makes
+    // more than the window's size); the frame policy places the game's frame on it.
+    int outputWidth = size.width, outputHeight = size.height;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const engine::Size frame{static_cast<float>(outputWidth), static_cast<float>(outputHeight)};
 
     bool failed = false;
     bool unsaved = false;

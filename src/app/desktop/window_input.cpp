@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/events.h"
+#include "engine/view.h"
 
 namespace app {
 
@@ -24,14 +25,14 @@ void WindowInput::handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
-            // The renderer's logical size has already mapped the point into frame pixels.
             core_.mouse(event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Down : TouchPhase::Up,
-                        {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+                        touchPoint(static_cast<float>(event.button.x),
+                                   static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                core_.mouse(TouchPhase::Move, {static_cast<float>(event.motion.x),
-                                               static_cast<float>(event.motion.y)});
+                core_.mouse(TouchPhase::Move, touchPoint(static_cast<float>(event.motion.x),
+                                                         static_cast<float>(event.motion.y)));
             }
             break;
         case SDL_FINGERDOWN:
@@ -58,12 +59,29 @@ void WindowInput::handle(const SDL_Event& event) {
 }
 
 void WindowInput::finger(const SDL_TouchFingerEvent& event) {
-    // The renderer's logical size has already mapped the coordinates through the letterbox:
-    // they are fractions of the frame.
+    // Fractions of the window.
     const TouchPhase phase = event.type == SDL_FINGERDOWN     ? TouchPhase::Down
                              : event.type == SDL_FINGERMOTION ? TouchPhase::Move
                                                               : TouchPhase::Up;
-    core_.finger(phase, event.fingerId, {event.x * frame_.width, event.y * frame_.height});
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    core_.finger(phase, event.fingerId,
+                 touchPoint(event.x * static_cast<float>(width), event.y * static_cast<float>(height)));
+}
+
+engine::Vec2 WindowInput::touchPoint(float x, float y) const {
+    // Window coordinates to the renderer's output pixels, which a high-density display doubles.
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    engine::Vec2 surface{x, y};
+    if (renderer != nullptr && SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight) == 0 &&
+        windowWidth > 0 && windowHeight > 0) {
+        surface = {x * static_cast<float>(pixelWidth) / static_cast<float>(windowWidth),
+                   y * static_cast<float>(pixelHeight) / static_cast<float>(windowHeight)};
+    }
+    const engine::View* view = engine::Director::instance().view();
+    return view ? view->surfaceToTouch(surface) : surface;
 }
 
 void WindowInput::key(const SDL_KeyboardEvent& event) {
@@ -116,6 +134,9 @@ void WindowInput::window(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized_ = true;
             break;
         default:
             break;

@@ -24,10 +24,8 @@ class InputObserver : public HostObserver {
 /// the game's state. Events are delivered as they come, between frames.
 class WindowInput {
   public:
-    /// `window` and `core` must outlive this object. `frame` is the frame size in pixels the
-    /// renderer's logical size maps the window onto.
-    WindowInput(SDL_Window* window, HostCore& core, engine::Size frame)
-        : window_(window), core_(core), frame_(frame) {}
+    /// `window` and `core` must outlive this object.
+    WindowInput(SDL_Window* window, HostCore& core) : window_(window), core_(core) {}
 
     void handle(const SDL_Event& event);
     /// `observer` (null for none) hears of every input from now on; it must outlive this object.
@@ -37,17 +35,26 @@ class WindowInput {
     }
 
     bool quitRequested() const { return quit_; }
+    /// True once after the window's size changed.
+    bool takeResized() {
+        const bool resized = resized_;
+        resized_ = false;
+        return resized;
+    }
 
   private:
     void key(const SDL_KeyboardEvent& event);
     void window(const SDL_WindowEvent& event);
     void finger(const SDL_TouchFingerEvent& event);
+    /// A point in window coordinates as the game's touch coordinates: pixels of the window as
+    /// it was at launch, so that a recording replays at that size after a resize.
+    engine::Vec2 touchPoint(float x, float y) const;
 
     SDL_Window* window_;
     HostCore& core_;
-    engine::Size frame_;
     InputObserver* observer_ = nullptr;
     bool quit_ = false;
+    bool resized_ = false;
 };
 
 }  // namespace app

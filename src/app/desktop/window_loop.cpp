@@ -61,7 +61,7 @@ WindowLoop::WindowLoop(GameSession& session, EventLines& trace, SDL_Window* wind
       renderer_(sdlRenderer),
       stats_(session.fonts()),
       core_(session.app()),
-      input_(window, core_, frame),
+      input_(window, core_),
       frame_(frame),
       riders_(riders),
       clock_(riders.hooks.clock ? *riders.hooks.clock : systemClock_),
@@ -95,6 +95,9 @@ const char* WindowLoop::run() {
         }
         if (quitting()) {
             break;
+        }
+        if (input_.takeResized()) {
+            followResize();
         }
         const int updates = core_.beginFrame(clock_.now());
         int done = 0;
@@ -138,11 +141,21 @@ void WindowLoop::waitInBackground() {
     }
 }
 
+void WindowLoop::followResize() {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) == 0 && width > 0 && height > 0) {
+        // Every renderer draws to the whole new surface; nothing keeps the old size.
+        SDL_RenderSetViewport(sdlRenderer_, nullptr);
+        session_.resize({static_cast<float>(width), static_cast<float>(height)});
+    }
+}
+
 void WindowLoop::draw() {
     auto& director = engine::Director::instance();
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
     director.draw(renderer_);
+    session_.drawBands(renderer_);
     if (director.isDisplayStats()) {
         stats_.draw(renderer_, frame_.height);
     }

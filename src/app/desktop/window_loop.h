@@ -77,6 +77,8 @@ class WindowLoop {
     bool quitting() const;
     void waitInBackground();
     void draw();
+    /// The frame, kept in shape, fills the resized window as far as it can.
+    void followResize();
     void letRidersLook();
 
     GameSession& session_;

@@ -1,6 +1,8 @@
 #include "app/headless/frame_capture.h"
 
+#include "app/host/frame_bands.h"
 #include "engine/director.h"
+#include "engine/view.h"
 #include "platform/sdl/screenshot.h"
 
 namespace app {
@@ -31,7 +33,12 @@ bool FrameCapture::save(const std::string& path, std::string& error) {
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    engine::Director::instance().draw(*drawer_);
+    const engine::Director& director = engine::Director::instance();
+    director.draw(*drawer_);
+    if (const engine::View* view = director.view()) {
+        drawFrameBands(*drawer_, {static_cast<float>(width_), static_cast<float>(height_)},
+                       view->frameOnSurface(), runningBackgroundEdges());
+    }
 
     SDL_Surface* pixels = platform::readPixels(renderer_, width_, height_);
     if (pixels == nullptr) {

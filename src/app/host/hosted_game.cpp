@@ -1,10 +1,14 @@
 #include "app/host/hosted_game.h"
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "ads/host_bridge.h"
+#include "app/host/frame_bands.h"
+#include "app/host/frame_policy.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/view.h"
@@ -48,10 +52,47 @@ bool HostedGame::saveBeforeExit() {
     return false;
 }
 
-void HostedGame::launch(engine::Size frame, int level) {
+namespace {
+
+/// Longest art book read; the real one is a few kilobytes.
+constexpr std::streamsize kMaxArtBookBytes = 1 << 20;
+
+/// The art book of `assetsDir`; an empty one when there is none (every picture as named, at 1x,
+/// stretched), and after a warning when it is broken.
+engine::ArtBook readArtBook(const std::string& assetsDir) {
+    const std::string path = assetsDir + "/art.txt";
+    std::ifstream in(path, std::ios::binary);
+    if (assetsDir.empty() || !in.is_open()) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(kMaxArtBookBytes) + 1, '\0');
+    in.read(text.data(), kMaxArtBookBytes + 1);
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    std::string error;
+    if (!in.good() && !in.eof()) {
+        error = "cannot be read";
+    } else if (text.size() > static_cast<std::size_t>(kMaxArtBookBytes)) {
+        error = "larger than 1 MiB";
+    }
+    engine::ArtBook book = error.empty() ? engine::ArtBook::parse(text, error) : engine::ArtBook{};
+    if (!error.empty()) {
+        engine::warn("art book \"%s\" %s; pictures are drawn at 1x, stretched", path.c_str(),
+                     error.c_str());
+    }
+    return book;
+}
+
+}  // namespace
+
+void HostedGame::launch(engine::Size surface, int level) {
     auto& director = engine::Director::instance();
     director.reset();
     resetGameGlobals();
+    surface_ = surface;
+    const SurfaceRect frame = launchFrame(surface);
+    art_ = readArtBook(platform_.assetsDir);
+    art_.chooseDensity(texelsPerUnit({frame.width, frame.height}));
+    platform_.pictures.useArt(&art_);
     engine::Services services;
     services.pictures = &platform_.pictures;
     services.fonts = &platform_.fonts;
@@ -59,17 +100,37 @@ void HostedGame::launch(engine::Size frame, int level) {
     services.audio = &audio_;
     services.settings = &store_;
     services.log = &log_;
+    services.art = &art_;
     director.setServices(services);
     ads::setHostBridge(&host_);
 
     // As on a phone: the surface attributes come before the surface, and the platform layer has
     // made the view before launching finishes.
     app_.initSurfaceAttributes();
-    director.setView(std::make_unique<engine::View>("laser-tap", frame));
+    auto view = std::make_unique<engine::View>("laser-tap", engine::Size{frame.width, frame.height});
+    view->setPlacement({frame.x, frame.y}, 1);
+    director.setView(std::move(view));
     app_.applicationDidFinishLaunching();
 
     if (level > 0) {
         director.replaceScene(screens::level(level), screen::kFadeSeconds);
+    }
+}
+
+void HostedGame::resize(engine::Size surface) {
+    surface_ = surface;
+    engine::View* view = engine::Director::instance().view();
+    if (view == nullptr) {
+        return;
+    }
+    const SurfaceRect placed = placeFrame(view->frameSize(), surface);
+    view->setPlacement({placed.x, placed.y}, placed.width / view->frameSize().width);
+}
+
+void HostedGame::drawBands(engine::Renderer& renderer) const {
+    const engine::View* view = engine::Director::instance().view();
+    if (view != nullptr) {
+        drawFrameBands(renderer, surface_, view->frameOnSurface(), runningBackgroundEdges());
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "app/host/event_lines.h"
 #include "app/host/event_log.h"
 #include "app/host/traced_audio.h"
 #include "app/host/traced_store.h"
+#include "engine/art_book.h"
 #include "engine/geometry.h"
 #include "engine/services.h"
 #include "platform/host/desktop_host_bridge.h"
@@ -51,6 +53,8 @@ class HostedGame {
         engine::ParticleSource& particles;
         engine::AudioEngine* sound;
         engine::SettingsStore& store;
+        /// Where the art book ("art.txt") is read; none: every picture at 1x, stretched.
+        std::string assetsDir = {};
     };
 
     /// Warnings go to `warnings` too when it is set. `onBackButton` runs after the traced
@@ -63,9 +67,15 @@ class HostedGame {
     HostedGame& operator=(const HostedGame&) = delete;
 
     /// On a fresh scene runner and fresh globals: the services, the surface attributes, the view
-    /// named "laser-tap" of `frame` pixels, launch finished; then, for `level` 1-35, that level
+    /// named "laser-tap" on the frame the frame policy gives `surface` (pixels), the art taken
+    /// at the density that frame needs, launch finished; then, for `level` 1-35, that level
     /// under the usual fade as the level select screen opens it (0 = none).
-    void launch(engine::Size frame, int level);
+    void launch(engine::Size surface, int level);
+    /// The surface has become `surface` pixels: the frame keeps its shape, as large as fits.
+    void resize(engine::Size surface);
+    /// Fills the surface around the frame with the running screen's background colours.
+    void drawBands(engine::Renderer& renderer) const;
+    const engine::ArtBook& art() const { return art_; }
 
     engine::Application& app() { return app_; }
 
@@ -83,6 +93,8 @@ class HostedGame {
     platform::DesktopHostBridge host_;
     AppDelegate game_;
     SavingApplication app_{game_, store_};
+    engine::ArtBook art_;
+    engine::Size surface_;
 };
 
 }  // namespace app

@@ -9,6 +9,6 @@ WebSession::WebSession(const char* assetsDir, engine::Size frame, EventLines& ou
       fonts_(assets_),
       particles_(assetsDir, pictures_),
       sound_(assetsDir),
-      game_({pictures_, fonts_, particles_, &sound_, store_}, out, nullptr, nullptr) {}
+      game_({pictures_, fonts_, particles_, &sound_, store_, assetsDir}, out, nullptr, nullptr) {}
 
 }  // namespace app

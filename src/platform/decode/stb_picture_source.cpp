@@ -13,12 +13,17 @@ engine::PicturePtr StbPictureSource::picture(const std::string& file) {
     if (found != byFile_.end()) {
         return found->second;
     }
-    engine::PicturePtr picture;
-    const BoundedRead read = assets_.read(file, kMaxPictureFileBytes);
+    std::shared_ptr<RgbaPicture> picture;
+    const engine::PictureLook look = lookOf(file);
+    const BoundedRead read = assets_.read(look.path, kMaxPictureFileBytes);
     std::string error = read.problem;
     if (read.ok()) {
         picture = decodePicture(file, reinterpret_cast<const unsigned char*>(read.bytes.data()),
                                 read.bytes.size(), error);
+    }
+    if (picture) {
+        picture->contentScale = look.contentScale;
+        picture->fit = look.fit;
     }
     if (!picture) {
         engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), error.c_str());

@@ -33,6 +33,16 @@ engine::PicturePtr loadPictureFile(const std::string& path, const std::string& n
     return picture;
 }
 
+engine::PicturePtr withLook(engine::PicturePtr picture, const engine::PictureLook& look) {
+    if (picture) {
+        // Decoders make their pictures as non-const objects; the const view is the cache's.
+        auto own = std::const_pointer_cast<engine::Picture>(picture);
+        own->contentScale = look.contentScale;
+        own->fit = look.fit;
+    }
+    return picture;
+}
+
 PictureCache::PictureCache(std::string assetsDir, PictureDecoder decode)
     : assetsDir_(std::move(assetsDir)), decode_(std::move(decode)) {}
 
@@ -51,7 +61,8 @@ engine::PicturePtr PictureCache::find(Entry& entry,
 }
 
 engine::PicturePtr PictureCache::picture(const std::string& file,
-                                         const std::function<engine::PicturePtr()>& madeElsewhere) {
+                                         const std::function<engine::PicturePtr()>& madeElsewhere,
+                                         const engine::PictureLook& look) {
     return find(byFile_[file], [&]() -> engine::PicturePtr {
         if (madeElsewhere) {
             if (engine::PicturePtr made = madeElsewhere()) {
@@ -59,8 +70,10 @@ engine::PicturePtr PictureCache::picture(const std::string& file,
             }
         }
         std::string problem;
-        engine::PicturePtr picture =
-            loadPictureFile(assetPath(assetsDir_, file), file, decode_, problem);
+        engine::PicturePtr picture = withLook(
+            loadPictureFile(assetPath(assetsDir_, look.path.empty() ? file : look.path), file,
+                            decode_, problem),
+            look);
         if (!picture) {
             engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());
         }

@@ -27,16 +27,21 @@ std::string pictureBytesProblem(std::string_view bytes);
 /// them; null with the reason in `problem`. Safe on any thread.
 engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,
                                    const PictureDecoder& decode, std::string& problem);
+/// `picture`, which its decoder has just made and nobody else holds yet, with the look's density
+/// and fit.
+engine::PicturePtr withLook(engine::PicturePtr picture, const engine::PictureLook& look);
 
 class PictureCache {
   public:
     PictureCache(std::string assetsDir, PictureDecoder decode);
 
     /// The live picture of assetsDir/file, else `madeElsewhere()` when that gives one (a picture
-    /// decoded ahead), else the file decoded. Null after one line ("picture "x" cannot be
-    /// loaded: why"), the failure remembered.
+    /// decoded ahead), else the file decoded: read from `look.path` (the file itself when empty),
+    /// given the look's density and fit. Null after one line ("picture "x" cannot be loaded:
+    /// why"), the failure remembered.
     engine::PicturePtr picture(const std::string& file,
-                               const std::function<engine::PicturePtr()>& madeElsewhere = {});
+                               const std::function<engine::PicturePtr()>& madeElsewhere = {},
+                               const engine::PictureLook& look = {});
     /// The live picture under `key`, else `bytes` decoded; a failure as above ("cannot be
     /// decoded").
     engine::PicturePtr pictureFromMemory(const std::string& key,

@@ -42,7 +42,7 @@ SdlPictureSource::SdlPictureSource(std::string assetsDir, PictureDecoder decode)
     : cache_(std::move(assetsDir), std::move(decode)) {}
 
 engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
-    return cache_.picture(file, [&] { return takeDecodedAhead(file); });
+    return cache_.picture(file, [&] { return takeDecodedAhead(file); }, lookOf(file));
 }
 
 engine::PicturePtr SdlPictureSource::pictureFromMemory(const std::string& key,
@@ -62,10 +62,11 @@ std::shared_ptr<const void> SdlPictureSource::decodeAhead(const std::string& fil
     }
     // The worker owns copies of what it reads; the future's last holder waits for it.
     auto decoded = std::make_shared<const std::shared_future<engine::PicturePtr>>(
-        std::async(std::launch::async, [path = assetPath(cache_.assetsDir(), file), file,
+        std::async(std::launch::async, [look = lookOf(file), assetsDir = cache_.assetsDir(), file,
                                         decode = cache_.decoder()] {
             std::string problem;
-            return loadPictureFile(path, file, decode, problem);
+            return withLook(
+                loadPictureFile(assetPath(assetsDir, look.path), file, decode, problem), look);
         }).share());
     ahead_[file] = decoded;
     return decoded;

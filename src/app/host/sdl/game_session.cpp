@@ -11,7 +11,7 @@ GameSession::GameSession(const Config& config, EventLines& out)
       fonts_(config.assetsDir),
       particles_(config.assetsDir, pictures_),
       file_(config.dataDir),
-      game_({pictures_, fonts_, particles_, config.sound, file_}, out, config.warnings,
+      game_({pictures_, fonts_, particles_, config.sound, file_, config.assetsDir}, out, config.warnings,
             [this] { quitRequested_ = true; }) {}
 
 int GameSession::autoplayLaunchLevel(int level) {

@@ -41,6 +41,9 @@ class GameSession {
     /// Surface attributes, the view named "laser-tap", launch finished; then, for `level` 1-35,
     /// that level under the usual fade as the level select screen opens it (0 = none).
     void launch(int level) { game_.launch(frame_, level); }
+    /// The surface is now `surface` pixels (see HostedGame::resize).
+    void resize(engine::Size surface) { game_.resize(surface); }
+    void drawBands(engine::Renderer& renderer) const { game_.drawBands(renderer); }
 
     /// The level to launch with for autoplay from `level`: 0 when the player can reach it through
     /// the level select screen (it is unlocked), else `level` itself.
