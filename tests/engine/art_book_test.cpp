@@ -138,11 +138,16 @@ TEST(PictureFitTest, APictureKeepsItsShapeOnASqueezedScreenAsItsFitSays) {
 TEST(ViewPlacementTest, DrawingAndTouchesFollowTheFramesPlaceOnTheSurface) {
     engine::View view("test", {576, 1024});
     view.setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedHeight);
-    view.setPlacement({212, 10}, 0.5f);  // a 576 x 1024 frame shown at half size
+    view.setPlacement({10, 0}, 1);  // at launch: touches are measured on this surface
+    EXPECT_FLOAT_EQ(view.convertToGL({10 + 576, 1024}).x, 576);
+    view.setPlacement({212, 10}, 0.5f);  // the surface was resized: drawn at half size
     const engine::Vec2 corner = view.designToFrame().apply({576, 0});
     EXPECT_FLOAT_EQ(corner.x, 212 + 288);
     EXPECT_FLOAT_EQ(corner.y, 10 + 512);
-    const engine::Vec2 back = view.convertToGL(corner);
+    const engine::Vec2 touch = view.surfaceToTouch(corner);
+    EXPECT_FLOAT_EQ(touch.x, 10 + 576);
+    EXPECT_FLOAT_EQ(touch.y, 1024);
+    const engine::Vec2 back = view.convertToGL(touch);
     EXPECT_FLOAT_EQ(back.x, 576);
     EXPECT_FLOAT_EQ(back.y, 0);
     EXPECT_FLOAT_EQ(view.frameOnSurface().width, 288);
