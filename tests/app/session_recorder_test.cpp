@@ -3,9 +3,14 @@
 #include "app/desktop/session_recorder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +156,67 @@ TEST(SessionRecorderTest, StopsAtItsSizeLimitWithANoteAndStaysAScript) {
     const auto lines = fileLines(dir.file("rec.txt"));
     EXPECT_EQ(lines.back(), "# the recording stops here: it reached its size limit");
     parsed(lines);
+}
+
+TEST(SessionRecorderTest, AWriteThatFailsIsTakenBackToTheLastWholeLineWithANote) {
+    app_test::TempDir dir;
+    const std::string file = dir.file("rec.txt");
+    constexpr rlim_t kRoom = 400;
+    // A child whose files may not grow past kRoom bytes: its writes fail as on a full disk.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        app::SessionRecorder recorder;
+        std::string error;
+        const rlimit room{kRoom, kRoom};
+        if (!recorder.open(file, error) || ::setrlimit(RLIMIT_FSIZE, &room) != 0) {
+            ::_exit(3);
+        }
+        recorder.start({576, 1024, 0, 1, {}});
+        for (int i = 0; i < 100 && !recorder.failed(); ++i) {
+            for (int frame = 0; frame < 120; ++frame) {
+                recorder.frameRan();
+            }
+            recorder.touchBegan(0, {123.25f, 456.5f});
+        }
+        ::_exit(recorder.failed() ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_LE(text.size(), kRoom);
+    ASSERT_TRUE(text.ends_with('\n')) << text;
+    const auto lines = fileLines(file);
+    // The last line is the note when it fitted, else the last whole line before the failure.
+    EXPECT_TRUE(lines.back().starts_with("# the recording stops here: it could not be written") ||
+                lines.back() == "down 123.25 456.5")
+        << lines.back();
+    for (const auto& line : parsed(lines)) {
+        if (line.kind == Kind::Frames) {
+            EXPECT_EQ(line.frames, 120);
+        }
+    }
+}
+
+TEST(SessionRecorderTest, ASecondGameRecordsBesideTheFirstGamesRecordingNotOverIt) {
+    app_test::TempDir dir;
+    app::SessionRecorder first, second;
+    std::string error;
+    ASSERT_TRUE(first.open(dir.file("last-session.txt"), error)) << error;
+    first.start({576, 1024, 0, 1, {}});
+    ASSERT_TRUE(second.open(dir.file("last-session.txt"), error, dir.file("own.txt"))) << error;
+    EXPECT_EQ(second.path(), dir.file("own.txt"));
+    second.start({768, 1024, 3, 1, {}});
+    first.frameRan();
+    first.finish("the window was closed");
+    second.finish("the window was closed");
+    EXPECT_EQ(fileLines(dir.file("last-session.txt"))[1], "# window 576x1024");
+    EXPECT_EQ(fileLines(dir.file("own.txt"))[1], "# window 768x1024");
+    EXPECT_EQ(fileLines(dir.file("last-session.txt")).back(), "# end: the window was closed");
 }
 
 TEST(SessionRecorderTest, AFileThatCannotBeWrittenIsReported) {

@@ -1,7 +1,13 @@
 #include "app/desktop/session_recorder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+
+#include "engine/log.h"
+#include "platform/files/replacing_file.h"
 
 namespace app {
 
@@ -16,21 +22,52 @@ std::string decimal(float value) {
     return std::string(text, result.ptr);
 }
 
-constexpr const char* kFullNote = "# the recording stops here: it reached its size limit";
+const std::string kFullNote = std::string(kRecordingStopPrefix) + "it reached its size limit";
 
 }  // namespace
 
-bool SessionRecorder::open(const std::filesystem::path& file, std::string& error) {
-    file_.open(file, std::ios::out | std::ios::trunc);
-    if (!file_.is_open()) {
-        error = "cannot write the recording '" + file.string() + "': " + std::strerror(errno);
+SessionRecorder::~SessionRecorder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool SessionRecorder::open(const std::filesystem::path& file, std::string& error,
+                           const std::filesystem::path& ifBusy) {
+    const platform::ReplacingOpen opened = platform::openReplacing(file, ifBusy);
+    if (opened.status != platform::ReplacingOpen::Status::Opened) {
+        error = "cannot write the recording '" + file.string() + "': " + opened.error;
         return false;
     }
+    fd_ = opened.fd;
+    path_ = opened.path;
+    return true;
+}
+
+bool SessionRecorder::append(const std::string& text) {
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const ssize_t count = ::write(fd_, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            const int error = count == 0 ? EIO : errno;
+            // A cut line could replay as another one ("frames 12" of "frames 120").
+            if (::ftruncate(fd_, static_cast<off_t>(written_)) == 0) {
+                ::lseek(fd_, static_cast<off_t>(written_), SEEK_SET);
+            }
+            errno = error;
+            return false;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    written_ += text.size();
     return true;
 }
 
 void SessionRecorder::write(const std::string& line) {
-    if (!file_.is_open() || full_) {
+    if (fd_ < 0 || stopped_) {
         return;
     }
     std::string text;
@@ -38,13 +75,22 @@ void SessionRecorder::write(const std::string& line) {
         text = "frames " + std::to_string(pending_) + "\n";
     }
     text += line + "\n";
-    if (written_ + text.size() + std::strlen(kFullNote) + 1 > kMaxBytes) {
-        full_ = true;
-        text = std::string(kFullNote) + "\n";
+    if (written_ + text.size() + kFullNote.size() + 1 > kMaxBytes) {
+        stopped_ = true;
+        text = kFullNote + "\n";
     }
     pending_ = 0;
-    written_ += text.size();
-    file_ << text << std::flush;
+    if (append(text)) {
+        return;
+    }
+    const std::string reason = std::strerror(errno);
+    stopped_ = failed_ = true;
+    // The note may not fit either; without it the replay still finds no end and says so.
+    append(std::string(kRecordingStopPrefix) + "it could not be written (" + reason + ")\n");
+    engine::warn(
+        "the recording '%s' stops here: it cannot be written (%s); what it holds "
+        "replays up to there",
+        path_.c_str(), reason.c_str());
 }
 
 void SessionRecorder::comment(const std::string& text) {
@@ -62,7 +108,7 @@ void SessionRecorder::frameRan() {
 }
 
 void SessionRecorder::finish(std::string_view why) {
-    comment("end: " + std::string(why));
+    write(kRecordingEndPrefix + std::string(why));
 }
 
 void SessionRecorder::point(const char* word, int id, engine::Vec2 at) {

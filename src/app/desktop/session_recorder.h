@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,19 +19,33 @@ namespace app {
 /// keys on release ("key NAME", "key back"), "background" and "foreground", and "dump" where the
 /// player asked for the state. The header (`RecordingStart`) comes first. A second touch while one
 /// is down cannot be written in a one-touch script: it becomes a comment saying so. The file stops
-/// growing at `kMaxBytes` with a comment; what it holds up to there still replays.
+/// growing at `kMaxBytes`, or at a write that fails (a full disk), with a note; a cut write is
+/// taken back to the last whole line, so what the file holds still replays, and the replay says
+/// where it was cut.
 class SessionRecorder : public InputObserver {
   public:
     static constexpr std::size_t kMaxBytes = 4 << 20;
+
+    SessionRecorder() = default;
+    ~SessionRecorder() override;
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     /// `printState(frames)` prints the state line of a dump after `frames` frames.
     void printStateWith(std::function<void(std::int64_t)> printState) {
         printState_ = std::move(printState);
     }
 
-    /// Starts the recording in `file`, emptied first. False, with the reason in `error`, when it
-    /// cannot be written; the recorder then still counts frames and serves dumps.
-    bool open(const std::filesystem::path& file, std::string& error);
+    /// Starts the recording as a new file in the place of `file` (see platform::openReplacing:
+    /// no link is followed, no other game's recording is cut); while another game writes `file`,
+    /// in `ifBusy` when that is given. False, with the reason in `error`, when it cannot be
+    /// written; the recorder then still counts frames and serves dumps.
+    bool open(const std::filesystem::path& file, std::string& error,
+              const std::filesystem::path& ifBusy = {});
+    /// The file the recording goes to; empty when none could be opened.
+    const std::filesystem::path& path() const { return path_; }
+    /// True once a write of the recording failed (it stopped there, logged once).
+    bool failed() const { return failed_; }
     void start(const RecordingStart& start);
     /// One game update ran.
     void frameRan();
@@ -56,10 +69,16 @@ class SessionRecorder : public InputObserver {
     void comment(const std::string& text);
     void point(const char* word, int id, engine::Vec2 at);
 
+    /// Appends `text` whole; on failure the file is cut back to what it held before.
+    bool append(const std::string& text);
+
     std::function<void(std::int64_t)> printState_;
-    std::ofstream file_;
+    int fd_ = -1;
+    std::filesystem::path path_;
     std::size_t written_ = 0;
-    bool full_ = false;
+    /// Nothing more is written: the size limit was reached or a write failed.
+    bool stopped_ = false;
+    bool failed_ = false;
     std::int64_t frames_ = 0;
     std::int64_t pending_ = 0;
     /// The touch the script follows; -1 while none is down.

@@ -1,6 +1,6 @@
 #include "app/desktop/window_autoplay.h"
 
-#include <cstdio>
+#include "engine/log.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ void WindowAutoplay::beforeEvents(std::int64_t frames) {
             push(move.kind == Kind::Down, move.at);
             break;
         case Kind::Failed:
-            std::fprintf(stderr, "laser-tap: autoplay: %s\n", player_.failure().c_str());
+            engine::warn("autoplay: %s", player_.failure().c_str());
             failed_ = true;
             over_ = true;
             break;

@@ -1,11 +1,13 @@
 #include "app/desktop/window_host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/desktop/opengl_probe.h"
 #include "app/desktop/renderer_choice.h"
@@ -17,6 +19,7 @@
 #include "app/host/event_lines.h"
 #include "app/host/sdl/game_session.h"
 #include "app/host/state_dump.h"
+#include "engine/log.h"
 #include "platform/sdl/sdl_audio_engine.h"
 #include "shell/globals.h"
 
@@ -40,6 +43,10 @@ void tellPlayer(const WindowHooks& hooks, SDL_Window* window, const char* messag
                0) {
         std::fprintf(stderr, "laser-tap: %s\n", message);
     }
+}
+
+std::string sizeText(PixelSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 int noDisplay() {
@@ -74,8 +81,8 @@ std::optional<PixelSize> usableArea(SDL_Window* window) {
 }
 
 /// Opens the window at the size that fits the usable area, fitting it again once its frame is
-/// known, and says so in one line when a requested size had to shrink.
-SDL_Window* openWindow(const Options& options, PixelSize& size) {
+/// known, and says so in one line in `notes` when a requested size had to shrink.
+SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std::string>& notes) {
     const std::optional<PixelSize> requested = requestedSize(options);
     std::optional<PixelSize> area = usableArea(nullptr);
     WindowFit fit{requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight})};
@@ -101,11 +108,8 @@ SDL_Window* openWindow(const Options& options, PixelSize& size) {
         }
     }
     if (fit.shrunk) {
-        std::fprintf(stderr,
-                     "laser-tap: a %dx%d window does not fit the %dx%d display; it opens at "
-                     "%dx%d\n",
-                     requested->width, requested->height, fittedTo.width, fittedTo.height,
-                     fit.size.width, fit.size.height);
+        notes.push_back("a " + sizeText(*requested) + " window does not fit the " +
+                        sizeText(fittedTo) + " display; it opens at " + sizeText(fit.size));
     }
     size = fit.size;
     return window;
@@ -123,8 +127,9 @@ RendererKind pickRenderer(RendererRequest request) {
 }
 
 /// The renderer of that kind; `vsync` tells whether presents were asked to wait for the display.
-/// A GPU renderer that cannot be made falls back to the software one.
-SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind, bool& vsync) {
+/// A GPU renderer that cannot be made falls back to the software one, with a line in `notes`.
+SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind, bool& vsync,
+                             std::vector<std::string>& notes) {
     vsync = false;
     if (kind == RendererKind::Gpu) {
         if (SDL_Renderer* r = SDL_CreateRenderer(
@@ -135,8 +140,8 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererKind kind, bool& vsync)
         if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
             return r;
         }
-        std::fprintf(stderr, "laser-tap: no GPU renderer (%s); drawing in software\n",
-                     SDL_GetError());
+        notes.push_back(std::string("no GPU renderer (") + SDL_GetError() +
+                        "); drawing in software");
     }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
@@ -192,24 +197,33 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
         return noDisplay();
     }
     // The recording is made even without --record, so a player who met a bug can hand it over.
+    // Lines for the player before the game's log exists wait in `notes` for it.
+    std::vector<std::string> notes;
     SessionRecorder recorder;
     const bool asked = !options.record.empty();
-    if (!recorder.open(
-            asked ? std::filesystem::path(options.record) : paths.dataDir / kLastSessionFile,
-            error)) {
-        std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
+    const std::filesystem::path last = paths.dataDir / kLastSessionFile;
+    // Another game writing the data directory's recording keeps it; this one gets its own.
+    const std::filesystem::path own =
+        paths.dataDir / ("last-session-" + std::to_string(::getpid()) + ".txt");
+    if (!recorder.open(asked ? std::filesystem::path(options.record) : last, error,
+                       asked ? std::filesystem::path() : own)) {
         if (asked) {
+            std::fprintf(stderr, "laser-tap: %s\n", error.c_str());
             return 2;
         }
+        notes.push_back(error);
+    } else if (recorder.path() != last && !asked) {
+        notes.push_back("another game is recording its session in '" + last.string() +
+                        "'; this one is recorded in '" + recorder.path().string() + "'");
     }
     const RendererKind kind = pickRenderer(options.renderer);
     PixelSize size;
-    SDL_Window* window = openWindow(options, size);
+    SDL_Window* window = openWindow(options, size, notes);
     if (window == nullptr) {
         return noDisplay();
     }
     bool vsync = false;
-    SDL_Renderer* renderer = createRenderer(window, kind, vsync);
+    SDL_Renderer* renderer = createRenderer(window, kind, vsync, notes);
     if (renderer == nullptr) {
         SDL_DestroyWindow(window);
         return noDisplay();
@@ -252,6 +266,10 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
             options.autoplay ? session.autoplayLaunchLevel(options.autoplayFrom) : options.level;
         recorder.start({size.width, size.height, level, MUSIC, session.storedUnlocks()});
         session.launch(level);
+        // The game's log exists from the launch on.
+        for (const std::string& note : notes) {
+            engine::warn("%s", note.c_str());
+        }
         Autoplayer player(out, {options.autoplayFrom, options.autoplayTo}, kRecordedFps);
         WindowAutoplay autoplay(player, window, renderer);
         const LoopRiders riders{recorder, options.autoplay ? &autoplay : nullptr, hooks,
@@ -265,7 +283,11 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    return failed ? 1 : unsaved ? kUnsavedExitStatus : 0;
+    if (failed) {
+        return 1;
+    }
+    // A recording asked for by name that stopped short fails the run, as a cut file would.
+    return unsaved ? kUnsavedExitStatus : asked && recorder.failed() ? 2 : 0;
 }
 
 }  // namespace app

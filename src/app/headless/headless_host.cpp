@@ -27,11 +27,12 @@ int runHeadless(const Options& options, const RunPaths& paths,
 
     // A recording of a window session says where it started: its window, its level, its progress.
     // Only a script file is read ahead: standard input may be fed line by line after the launch.
-    std::vector<std::string> head;
+    ScriptStart head;
     std::optional<RecordingStart> recorded;
     if (scripted && options.script != "-") {
-        head = readRecordingHead(script.stream());
-        recorded = parseRecordingStart(head, error);
+        head.lines = readRecordingHead(script.stream(), &head.lastCut);
+        recorded = parseRecordingStart(head.lines, error);
+        head.recording = recorded.has_value();
         if (!error.empty() ||
             (recorded && !prepareReplayProgress(*recorded, paths.dataDir, error))) {
             std::fprintf(stderr, "laser-tap: %s\n", error.c_str());

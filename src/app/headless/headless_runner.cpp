@@ -1,9 +1,12 @@
 #include "app/headless/headless_runner.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "app/host/sdl/recording_start.h"
 #include "app/host/state_dump.h"
 #include "engine/director.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -11,6 +14,27 @@ namespace {
 
 /// The script's touch: a script has one.
 constexpr int kTouchId = HostCore::kMouseTouch;
+
+/// A recording ends with its closing line; any other last line means it was cut.
+void reportRecordingEnd(std::string last, int number) {
+    if (last.ends_with('\r')) {
+        last.pop_back();
+    }
+    if (last.starts_with(kRecordingEndPrefix)) {
+        return;
+    }
+    if (last.starts_with(kRecordingStopPrefix)) {
+        engine::warn(
+            "the recording was cut before its session ended (%s); it is replayed up to "
+            "line %d",
+            last.substr(std::strlen(kRecordingStopPrefix)).c_str(), number);
+        return;
+    }
+    engine::warn(
+        "the recording ends at line %d without its closing line: its session was cut "
+        "there (the game was killed, or its disk was full)",
+        number);
+}
 
 }  // namespace
 
@@ -115,17 +139,34 @@ int HeadlessRunner::autoplay(Autoplayer& player) {
     }
 }
 
-int HeadlessRunner::run(std::istream& script, const std::vector<std::string>& readAhead) {
+int HeadlessRunner::run(std::istream& script, const ScriptStart& start) {
     std::size_t taken = 0;
+    bool cut = false;
     auto nextLine = [&](std::string& text) {
-        if (taken < readAhead.size()) {
-            text = readAhead[taken++];
+        if (taken < start.lines.size()) {
+            text = start.lines[taken++];
+            cut = taken == start.lines.size() && start.lastCut;
             return true;
         }
-        return static_cast<bool>(std::getline(script, text));
+        if (!std::getline(script, text)) {
+            return false;
+        }
+        // Read up to the end of the stream: it had no newline.
+        cut = script.eof();
+        return true;
     };
     std::string text;
+    std::string last;
+    int lastNumber = 0;
     for (int number = 1; nextLine(text); ++number) {
+        if (start.recording && cut) {
+            // Run, a cut "frames 120" would play as "frames 12".
+            engine::warn(
+                "the recording was cut in the middle of line %d; it is replayed up to "
+                "line %d",
+                number, number - 1);
+            return 0;
+        }
         std::string error;
         const auto line = parseScriptLine(text, error);
         if (!line || !execute(*line, error)) {
@@ -135,6 +176,13 @@ int HeadlessRunner::run(std::istream& script, const std::vector<std::string>& re
         if (session_.quitRequested()) {
             return 0;
         }
+        if (text.find_first_not_of(" \t\r") != std::string::npos) {
+            last = text;
+            lastNumber = number;
+        }
+    }
+    if (start.recording && !script.bad()) {
+        reportRecordingEnd(last, lastNumber);
     }
     return 0;
 }

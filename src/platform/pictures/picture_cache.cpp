@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
 #include "platform/files/picture_header.h"
-#include "platform/files/asset_path.h"
 
 namespace platform {
 

@@ -92,10 +92,14 @@ std::string recordingHeader(const RecordingStart& start) {
            unlocksText(start.unlocks) + "\n";
 }
 
-std::vector<std::string> readRecordingHead(std::istream& script) {
+std::vector<std::string> readRecordingHead(std::istream& script, bool* lastCut) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(script, line);) {
         lines.push_back(line);
+        if (lastCut != nullptr) {
+            // A line read up to the end of the stream had no newline.
+            *lastCut = script.eof();
+        }
         if (lines.size() == 1 ? line.rfind(kRecordingMark, 0) != 0 : !line.starts_with('#')) {
             break;
         }

@@ -34,13 +34,19 @@ struct RecordingStart {
 
 /// The first line of every recording.
 inline constexpr const char* kRecordingMark = "# laser-tap recording of a window session";
+/// The last line of a recording of a whole session starts with this, followed by why it ended.
+inline constexpr const char* kRecordingEndPrefix = "# end: ";
+/// The last line of a recording that stopped before its session ended starts with this, followed
+/// by why (its size limit, a write that failed).
+inline constexpr const char* kRecordingStopPrefix = "# the recording stops here: ";
 
 /// The leading comment lines for `start`, each ending in a newline.
 std::string recordingHeader(const RecordingStart& start);
 
 /// Takes a script's first line and, when it is `kRecordingMark`, the comment lines after it and
-/// the first line that is not one: the lines a replay reads before it starts.
-std::vector<std::string> readRecordingHead(std::istream& script);
+/// the first line that is not one: the lines a replay reads before it starts. `lastCut`, when
+/// given, tells whether the last of them ended the script without its newline.
+std::vector<std::string> readRecordingHead(std::istream& script, bool* lastCut = nullptr);
 
 /// Reads a script's leading comment lines (`lines`, in order). Nothing when they are not a
 /// recording's header; nothing with the reason in `error` when they are one but a line of it
