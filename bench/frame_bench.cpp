@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "app/host/host_core.h"
 #include "engine/director.h"
 #include "engine/services.h"
 #include "gameplay/level_scene.h"
@@ -117,6 +118,12 @@ class LaunchedGame {
         engine::Director::instance().touchBegan(0, pixel);
         engine::Director::instance().touchEnded(0, pixel);
     }
+    /// The same touch as a host's finger, through the host core, as a phone host delivers it.
+    void fingerTap(float designX, float designY) {
+        const engine::Vec2 pixel{designX * kFrameWidth / 768.0f, kFrameHeight - designY};
+        core_.finger(app::TouchPhase::Down, kFinger, pixel);
+        core_.finger(app::TouchPhase::Up, kFinger, pixel);
+    }
     void draw() {
         SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
         SDL_RenderClear(sdlRenderer_);
@@ -132,6 +139,9 @@ class LaunchedGame {
     MemoryStore store_;
     SilentLog log_;
     AppDelegate app_;
+    app::HostCore core_{app_};
+    /// A phone's pointer id.
+    static constexpr int kFinger = 3;
     SDL_Surface* surface_;
     SDL_Renderer* sdlRenderer_;
     platform::SdlRenderer renderer_;
@@ -186,14 +196,14 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 
-/// Heap allocations of one touch (down and up at a design position) and of the frame after it,
-/// each counted on its own, in a state that neither changes.
+/// Heap allocations of one touch (a finger down and up at a design position, through the host
+/// core) and of the frame after it, each counted on its own, in a state that neither changes.
 void measureTouches(benchmark::State& state, LaunchedGame& game, float designX, float designY) {
     long touchAllocations = 0;
     long frameAllocations = 0;
     for (auto _ : state) {
         long before = allocations;
-        LaunchedGame::tap(designX, designY);
+        game.fingerTap(designX, designY);
         touchAllocations += allocations - before;
         before = allocations;
         game.update();
