@@ -13,9 +13,10 @@ std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalFi
     if (!normal) {
         return nullptr;
     }
-    PicturePtr selected = loadPicture(selectedFile);
+    // Without its selected picture the button still shows and answers, in its normal one.
+    PicturePtr selected = selectedFile == normalFile ? normal : loadPicture(selectedFile);
     if (!selected) {
-        return nullptr;
+        selected = normal;
     }
     return std::make_unique<MenuItemImage>(std::move(normal), std::move(selected),
                                            std::move(callback));

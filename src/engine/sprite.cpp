@@ -77,8 +77,17 @@ bool Sprite::setTexture(const std::string& file) {
     return true;
 }
 
+void Sprite::showPressed(const std::string& file) {
+    if (file != pressedFile_) {
+        pressedFile_ = file;
+        pressedPicture_ = loadPicture(file);
+    }
+    pressed_ = pressedPicture_ != nullptr;
+}
+
 void Sprite::draw(Renderer& renderer, const Affine& toFrame, float opacity) const {
-    drawPicture(renderer, *picture_, toFrame, contentSize(), opacity);
+    const Picture& shown = pressed_ ? *pressedPicture_ : *picture_;
+    drawPicture(renderer, shown, toFrame, contentSize(), opacity, contentSize(), shown.fit);
 }
 
 }  // namespace engine

@@ -22,11 +22,20 @@ class Sprite : public Node {
     /// File name of the current picture.
     const std::string& pictureName() const { return picture_->name; }
     const Picture& picture() const { return *picture_; }
+    /// Draws `file` in place of the picture until showNormal(), without changing the picture, its
+    /// name or the content size: the look of a button under a finger. A file that cannot be had
+    /// leaves the normal look (after the picture source's log line, once).
+    void showPressed(const std::string& file);
+    void showNormal() { pressed_ = false; }
+    bool isShownPressed() const { return pressed_; }
 
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
 
   private:
     PicturePtr picture_;
+    PicturePtr pressedPicture_;
+    std::string pressedFile_;
+    bool pressed_ = false;
 };
 
 /// The picture of `file` from the services' picture source; null, after a log line, when it

@@ -81,8 +81,9 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
     std::vector<std::unique_ptr<engine::MenuItemImage>> items;
     for (const PopupButton& button : buttons) {
         auto callback = button.callback;
+        // Selected (under a finger), a button shows its pressed picture.
         auto item = engine::MenuItemImage::create(
-            button.picture, button.picture,
+            button.picture, screen::pressedPicture(button.picture),
             [this, callback](engine::Node* sender) { (this->*callback)(sender); });
         if (!item) {
             continue;

@@ -82,19 +82,28 @@ bool HelloWorld::init() {
     sound::applySwitch();
     glideTo(soundButton, scale.at(70, 70));
 
+    pressedLooks_.add(playButton);
+    pressedLooks_.add(soundButton);
     listenForTouches();
     return true;
 }
 
-bool HelloWorld::onTouchBegan(const engine::Touch& /*touch*/) {
+bool HelloWorld::onTouchBegan(const engine::Touch& touch) {
+    pressedLooks_.touchAt(convertToNodeSpace(touch.location));
     return true;
 }
 
 void HelloWorld::onTouchMoved(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
+    pressedLooks_.touchAt(touchPoint);
+}
+
+void HelloWorld::onTouchCancelled(const engine::Touch& /*touch*/) {
+    pressedLooks_.release();
 }
 
 void HelloWorld::onTouchEnded(const engine::Touch& touch) {
+    pressedLooks_.release();
     touchPoint = convertToNodeSpace(touch.location);
     engine::log("x==>%f,y==>%f", static_cast<double>(touchPoint.x),
                 static_cast<double>(touchPoint.y));

@@ -4,6 +4,7 @@
 
 #include "engine/events.h"
 #include "engine/scene.h"
+#include "shell/screen_nodes.h"
 #include "engine/sprite.h"
 
 /// The home screen: background, title with its particles, the play button and the sound switch.
@@ -25,6 +26,8 @@ class HelloWorld : public engine::Layer {
     void onTouchMoved(const engine::Touch& touch) override;
     /// Play button, then (independently) the sound switch, by the touch's end position.
     void onTouchEnded(const engine::Touch& touch) override;
+    /// Only the buttons' pressed look goes.
+    void onTouchCancelled(const engine::Touch& touch) override;
     /// The back key goes to the host.
     void onKeyReleased(int keyCode) override;
 
@@ -44,4 +47,8 @@ class HelloWorld : public engine::Layer {
     engine::Sprite* title = nullptr;
     engine::Sprite* playButton = nullptr;
     engine::Sprite* soundButton = nullptr;
+
+  private:
+    /// The play button and the sound switch look pressed under a finger.
+    screen::PressedLooks pressedLooks_;
 };

@@ -1,5 +1,6 @@
 #include "menus/level_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/director.h"
@@ -16,6 +17,10 @@ constexpr float kPulseStepSeconds = 0.1f;
 constexpr int kPageButtonZ = 10;
 constexpr uint8_t kLockedOpacity = 151;
 constexpr uint8_t kOpaque = 255;
+/// The padlock badge of a locked level, and how far its centre sits right of and below the
+/// tile's centre, in the tile's units.
+constexpr const char* kLockPicture = "lock.png";
+constexpr float kLockOffset = 43;
 /// A next or back button that leads nowhere; it also silences that button's click.
 constexpr uint8_t kDeadEndOpacity = 100;
 /// How far a parked page lies beside its slots, in design units.
@@ -92,7 +97,36 @@ bool Level_Screen::init() {
             levelButtons[level]->setOpacity(kOpaque);
         }
     }
+    dressButtons();
     return true;
+}
+
+void Level_Screen::dressButtons() {
+    // Only buttons that answer a tap look pressed: those drawn at full opacity.
+    const auto answers = [](const engine::Sprite& button) {
+        return button.opacity() == kOpaque;
+    };
+    pressedLooks_.add(homeButton, answers);
+    pressedLooks_.add(nextButton, answers);
+    pressedLooks_.add(backButton, answers);
+    // A padlock in the lower right corner of every locked level, where a squeezed screen draws
+    // the tile in its own shape (see the art book), so that locked reads at a glance.
+    const float squeeze = scaleY > 0 ? std::min(1.0f, scaleX / scaleY) : 1;
+    for (int level = 1; level <= kLevels; ++level) {
+        engine::Sprite* tile = levelButtons[level];
+        if (tile == nullptr) {
+            continue;
+        }
+        pressedLooks_.add(tile, answers);
+        if (tile->opacity() == kOpaque) {
+            continue;
+        }
+        if (auto lock = engine::Sprite::create(kLockPicture)) {
+            const engine::Size box = tile->contentSize();
+            lock->setPosition({box.width / 2 + kLockOffset, box.height / 2 - kLockOffset * squeeze});
+            tile->addChild(std::move(lock), 1);
+        }
+    }
 }
 
 std::vector<engine::Field> Level_Screen::fields() const {
@@ -120,14 +154,21 @@ engine::Vec2 Level_Screen::designPosition(int level, Place place) {
 
 bool Level_Screen::onTouchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
+    pressedLooks_.touchAt(touchPoint);
     return true;
 }
 
 void Level_Screen::onTouchMoved(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
+    pressedLooks_.touchAt(touchPoint);
+}
+
+void Level_Screen::onTouchCancelled(const engine::Touch& /*touch*/) {
+    pressedLooks_.release();
 }
 
 void Level_Screen::onTouchEnded(const engine::Touch& touch) {
+    pressedLooks_.release();
     touchPoint = convertToNodeSpace(touch.location);
     engine::log("x==>%f,y==>%f", static_cast<double>(touchPoint.x),
                 static_cast<double>(touchPoint.y));

@@ -6,6 +6,7 @@
 
 #include "engine/events.h"
 #include "engine/scene.h"
+#include "shell/screen_nodes.h"
 #include "engine/sprite.h"
 #include "shell/screens.h"
 
@@ -31,6 +32,8 @@ class Level_Screen : public engine::Layer {
     void onTouchMoved(const engine::Touch& touch) override;
     /// Home, next, back, then every level button, all against the same end position.
     void onTouchEnded(const engine::Touch& touch) override;
+    /// Only the buttons' pressed look goes.
+    void onTouchCancelled(const engine::Touch& touch) override;
     /// The back key returns home.
     void onKeyReleased(int keyCode) override;
 
@@ -74,10 +77,14 @@ class Level_Screen : public engine::Layer {
     void turnPage(engine::Sprite* pressed, int step);
     /// The six-step squash of the next and back buttons, 0.6 s.
     void squash(engine::Sprite* button) const;
+    /// Pressed looks for the buttons that answer taps, padlocks on the locked levels.
+    void dressButtons();
     /// The click, and the level's scene (whose set-up makes it the level being played).
     void openLevel(int level);
 
     /// The level background, decoded ahead while this screen is shown, so that the tap opening
     /// a level does not decode it.
     std::shared_ptr<const void> levelBackgroundAhead_;
+    /// Home, the page buttons that lead somewhere and the open levels look pressed under a finger.
+    screen::PressedLooks pressedLooks_;
 };

@@ -20,4 +20,35 @@ void replaceWith(std::unique_ptr<engine::Scene> scene) {
     engine::Director::instance().replaceScene(std::move(scene), kFadeSeconds);
 }
 
+std::string pressedPicture(const std::string& picture) {
+    const std::string::size_type dot = picture.rfind('.');
+    return dot == std::string::npos ? picture + "_pressed"
+                                    : picture.substr(0, dot) + "_pressed" + picture.substr(dot);
+}
+
+void PressedLooks::add(engine::Sprite* button, bool (*pressable)(const engine::Sprite&)) {
+    if (button != nullptr) {
+        buttons_.push_back({button, pressable});
+    }
+}
+
+void PressedLooks::touchAt(engine::Vec2 point) {
+    for (const Button& button : buttons_) {
+        engine::Sprite& sprite = *button.sprite;
+        const bool under = sprite.boundingBox().containsPoint(point) &&
+                           (button.pressable == nullptr || button.pressable(sprite));
+        if (under) {
+            sprite.showPressed(pressedPicture(sprite.pictureName()));
+        } else {
+            sprite.showNormal();
+        }
+    }
+}
+
+void PressedLooks::release() {
+    for (const Button& button : buttons_) {
+        button.sprite->showNormal();
+    }
+}
+
 }  // namespace screen

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/scene.h"
@@ -33,6 +34,28 @@ struct DesignScale {
 /// after the picture source's log line, when the picture is missing.
 engine::Sprite* addSprite(engine::Node& layer, const std::string& picture, const std::string& name,
                           engine::Vec2 position, const DesignScale& scale, int z);
+
+/// The file of a button picture's pressed look: "play.png" -> "play_pressed.png".
+std::string pressedPicture(const std::string& picture);
+
+/// Shows the buttons of a menu screen pressed while a touch is on them: only the look changes
+/// (the picture, its name, the size and every tap stay as they were).
+class PressedLooks {
+  public:
+    /// `button` (null is skipped) looks pressed under a touch while `pressable()` holds.
+    void add(engine::Sprite* button, bool (*pressable)(const engine::Sprite&) = nullptr);
+    /// The touch is at `point` (layer coordinates): the buttons whose box holds it look pressed.
+    void touchAt(engine::Vec2 point);
+    /// The touch ended or went: every button looks as usual.
+    void release();
+
+  private:
+    struct Button {
+        engine::Sprite* sprite;
+        bool (*pressable)(const engine::Sprite&);
+    };
+    std::vector<Button> buttons_;
+};
 
 /// Replaces the running scene with `scene` under the screens' fade.
 void replaceWith(std::unique_ptr<engine::Scene> scene);

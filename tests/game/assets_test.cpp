@@ -111,8 +111,9 @@ bool endsWith(const std::string& name, const std::string& suffix) {
 
 TEST(Assets, EveryNamedFileExistsAndDecodes) {
     const std::set<std::string> names = namesTheGameLoads();
-    // 111 pictures, 4 sounds, the font and the particle file.
-    ASSERT_EQ(names.size(), 116u);
+    // 111 pictures, 4 sounds, the font and the particle file; the popup buttons' three pressed
+    // pictures and the locked levels' padlock.
+    ASSERT_EQ(names.size(), 120u);
 
     // No sound device is needed to decode: the dummy driver opens anywhere.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
