@@ -110,6 +110,10 @@ TEST(ScriptLineTest, BadLinesAreRefusedWithAReason) {
         {"down x 2", "not a number: 'x'"},
         {"up 1 2px", "not a number: '2px'"},
         {"move 0x10 2", "not a number"},
+        // Beyond a float's range the touch would be no number at all.
+        {"tap 1 100000000000000000000000000000000000000000000000000",
+         "tap wants window pixels from -1000000 to 1000000, not '1000000000000"},
+        {"down -1000000.5 0", "down wants window pixels"},
         {"cancel now", "extra argument"},
         {"dump all", "extra argument"},
         {"background 1", "extra argument"},

@@ -1,7 +1,6 @@
 #include "app/host/hosted_game.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/view.h"
+#include "platform/files/bounded_file.h"
 #include "shell/globals.h"
 #include "shell/screen_nodes.h"
 #include "shell/screens.h"
@@ -55,26 +55,23 @@ bool HostedGame::saveBeforeExit() {
 namespace {
 
 /// Longest art book read; the real one is a few kilobytes.
-constexpr std::streamsize kMaxArtBookBytes = 1 << 20;
+constexpr std::size_t kMaxArtBookBytes = 1 << 20;
 
 /// The art book of `assetsDir`; an empty one when there is none (every picture as named, at 1x,
-/// stretched), and after a warning when it is broken.
+/// stretched), and after a warning when it is broken or not a regular file.
 engine::ArtBook readArtBook(const std::string& assetsDir) {
     const std::string path = assetsDir + "/art.txt";
-    std::ifstream in(path, std::ios::binary);
-    if (assetsDir.empty() || !in.is_open()) {
+    if (assetsDir.empty()) {
         return {};
     }
-    std::string text(static_cast<std::size_t>(kMaxArtBookBytes) + 1, '\0');
-    in.read(text.data(), kMaxArtBookBytes + 1);
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-    std::string error;
-    if (!in.good() && !in.eof()) {
-        error = "cannot be read";
-    } else if (text.size() > static_cast<std::size_t>(kMaxArtBookBytes)) {
-        error = "larger than 1 MiB";
+    // Only a regular file is read: a pipe in its place is refused, not waited on.
+    const platform::BoundedRead read = platform::readBoundedFile(path, kMaxArtBookBytes);
+    if (read.status == platform::BoundedRead::Status::Missing) {
+        return {};
     }
-    engine::ArtBook book = error.empty() ? engine::ArtBook::parse(text, error) : engine::ArtBook{};
+    std::string error = read.ok() ? "" : "cannot be read: " + read.problem;
+    engine::ArtBook book =
+        error.empty() ? engine::ArtBook::parse(read.bytes, error) : engine::ArtBook{};
     if (!error.empty()) {
         engine::warn("art book \"%s\" %s; pictures are drawn at 1x, stretched", path.c_str(),
                      error.c_str());
@@ -107,7 +104,8 @@ void HostedGame::launch(engine::Size surface, int level) {
     // As on a phone: the surface attributes come before the surface, and the platform layer has
     // made the view before launching finishes.
     app_.initSurfaceAttributes();
-    auto view = std::make_unique<engine::View>("laser-tap", engine::Size{frame.width, frame.height});
+    auto view =
+        std::make_unique<engine::View>("laser-tap", engine::Size{frame.width, frame.height});
     view->setPlacement({frame.x, frame.y}, 1);
     director.setView(std::move(view));
     app_.applicationDidFinishLaunching();

@@ -1,6 +1,9 @@
 #include "platform/particles/plist_dictionary.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include <tinyxml2.h>
 
@@ -8,15 +11,64 @@ namespace platform {
 
 namespace {
 
+/// The whole of `text`, spaces around it aside, as a decimal number ("12", "-0.5", "1e-3"); no
+/// value for anything else ("12abc", hexadecimal, "inf", "nan", an empty element).
+std::optional<double> parseNumber(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        ++i;
+    }
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    // strtod reads the same text the checks above let through; it needs its end marked.
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
 bool readValue(const tinyxml2::XMLElement& element, PlistValue& value, std::string& error) {
     const char* name = element.Name();
+    value.line = element.GetLineNum();
     if (std::strcmp(name, "real") == 0 || std::strcmp(name, "integer") == 0) {
         value.kind = PlistValue::Kind::Number;
-        if (element.QueryDoubleText(&value.number) != tinyxml2::XML_SUCCESS) {
-            const char* text = element.GetText();
-            error = "<" + std::string(name) + "> \"" + (text ? text : "") + "\" is not a number";
+        const char* text = element.GetText();
+        const auto number = parseNumber(text ? text : "");
+        if (!number) {
+            error = "<" + std::string(name) + "> \"" + (text ? text : "") + "\" at line " +
+                    std::to_string(value.line) + " is not a number";
             return false;
         }
+        value.number = *number;
     } else if (std::strcmp(name, "string") == 0) {
         value.kind = PlistValue::Kind::String;
         const char* text = element.GetText();

@@ -12,13 +12,16 @@ struct PlistValue {
     double number = 0;
     std::string text;
     bool boolean = false;
+    /// The line of the file the value is on.
+    int line = 0;
 };
 
 /// The top-level dictionary of an XML property list: <plist><dict> of <key> and value pairs.
 using PlistDictionary = std::map<std::string, PlistValue>;
 
-/// Parses `xml` into `out`. False, with `error` saying what is wrong, when the text is not
-/// well-formed XML or not a property list with a dictionary at its top.
+/// Parses `xml` into `out`. False, with `error` saying what is wrong and on which line, when the
+/// text is not well-formed XML, not a property list with a dictionary at its top, or holds a
+/// number that is not wholly a decimal number.
 bool parsePlistDictionary(const std::string& xml, PlistDictionary& out, std::string& error);
 
 }  // namespace platform

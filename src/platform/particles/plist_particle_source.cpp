@@ -40,6 +40,12 @@ class Reader {
             error_ = std::move(what);
         }
     }
+    /// As fail, naming the line of `key`'s value.
+    void failAt(const std::string& key, const std::string& what) {
+        const auto found = values_.find(key);
+        fail(found == values_.end() ? what
+                                    : what + " (line " + std::to_string(found->second.line) + ")");
+    }
 
     bool has(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -49,11 +55,11 @@ class Reader {
             return std::nullopt;
         }
         if (found->second.kind != PlistValue::Kind::Number) {
-            fail("\"" + key + "\" is not a number");
+            failAt(key, "\"" + key + "\" is not a number");
             return std::nullopt;
         }
         if (!std::isfinite(found->second.number)) {
-            fail("\"" + key + "\" is not finite");
+            failAt(key, "\"" + key + "\" is not finite");
             return std::nullopt;
         }
         return found->second.number;
@@ -62,7 +68,7 @@ class Reader {
     float number(const std::string& key, float fallback) {
         const double value = number(key).value_or(fallback);
         if (std::abs(value) > std::numeric_limits<float>::max()) {
-            fail("\"" + key + "\" is " + text(value) + ", out of range");
+            failAt(key, "\"" + key + "\" is " + text(value) + ", out of range");
             return fallback;
         }
         return static_cast<float>(value);
@@ -72,8 +78,8 @@ class Reader {
     int blendFactor(const std::string& key, int fallback) {
         const double value = number(key).value_or(fallback);
         if (value < 0 || value > kMaxBlendFactor || value != std::floor(value)) {
-            fail("\"" + key + "\" is " + text(value) + ", expected a blend factor 0 to " +
-                 std::to_string(kMaxBlendFactor));
+            failAt(key, "\"" + key + "\" is " + text(value) + ", expected a blend factor 0 to " +
+                            std::to_string(kMaxBlendFactor));
             return fallback;
         }
         return static_cast<int>(value);
@@ -92,7 +98,7 @@ class Reader {
             return {};
         }
         if (found->second.kind != PlistValue::Kind::String) {
-            fail("\"" + key + "\" is not a string");
+            failAt(key, "\"" + key + "\" is not a string");
             return {};
         }
         return found->second.text;
@@ -127,12 +133,13 @@ void readConfig(Reader& in, engine::ParticleConfig& c) {
         return;
     }
     if (maxParticles < 1 || maxParticles > kMaxParticles) {
-        in.fail("maxParticles is " + text(maxParticles) + ", expected 1 to " +
-                std::to_string(kMaxParticles));
+        in.failAt("maxParticles", "maxParticles is " + text(maxParticles) + ", expected 1 to " +
+                                      std::to_string(kMaxParticles));
         return;
     }
     if (lifespan <= 0 || lifespan > std::numeric_limits<float>::max()) {
-        in.fail("particleLifespan is " + text(lifespan) + ", expected above 0");
+        in.failAt("particleLifespan",
+                  "particleLifespan is " + text(lifespan) + ", expected above 0");
         return;
     }
     c.maxParticles = static_cast<int>(maxParticles);
@@ -140,7 +147,8 @@ void readConfig(Reader& in, engine::ParticleConfig& c) {
     c.lifespanVariance = in.number("particleLifespanVariance", 0);
     c.emissionRate = in.number("emissionRate", static_cast<float>(c.maxParticles / lifespan));
     if (c.emissionRate < 0 || !std::isfinite(c.emissionRate)) {
-        in.fail("emissionRate is " + text(c.emissionRate) + ", expected 0 or more");
+        in.failAt("emissionRate",
+                  "emissionRate is " + text(c.emissionRate) + ", expected 0 or more");
     }
     // Tools write -1 for an emitter that never stops; any negative duration is taken so.
     c.duration = in.number("duration", -1);
@@ -171,7 +179,8 @@ void readConfig(Reader& in, engine::ParticleConfig& c) {
 
     const float type = in.number("emitterType", 0);
     if (type != 0 && type != 1) {
-        in.fail("emitterType is " + text(type) + ", expected 0 (gravity) or 1 (radius)");
+        in.failAt("emitterType",
+                  "emitterType is " + text(type) + ", expected 0 (gravity) or 1 (radius)");
     }
     c.mode =
         type == 1 ? engine::ParticleConfig::Mode::Radius : engine::ParticleConfig::Mode::Gravity;

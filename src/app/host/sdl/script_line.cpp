@@ -18,6 +18,9 @@ using Kind = ScriptLine::Kind;
 /// Longest wait a script may ask for, and most frames; beyond is a typo, not a soak run.
 constexpr double kMaxWaitSeconds = 1e6;
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
+/// Farthest a touch may be from the window's corner, in pixels: far beyond any screen, and well
+/// within what a float holds exactly enough.
+constexpr double kMaxTouchPixels = 1e6;
 
 std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
@@ -104,6 +107,14 @@ std::optional<ScriptLine> parsePoint(Kind kind, const std::vector<std::string_vi
     if (!x || !y) {
         error = "not a number: " + quoted(x ? words[2] : words[1]);
         return std::nullopt;
+    }
+    for (const auto& [value, word] : {std::pair{*x, words[1]}, std::pair{*y, words[2]}}) {
+        if (std::abs(value) > kMaxTouchPixels) {
+            error = std::string(words[0]) + " wants window pixels from -" +
+                    std::to_string(int(kMaxTouchPixels)) + " to " +
+                    std::to_string(int(kMaxTouchPixels)) + ", not " + quoted(word);
+            return std::nullopt;
+        }
     }
     ScriptLine line;
     line.kind = kind;
