@@ -59,7 +59,7 @@ target_link_options(laser-tap PRIVATE
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn
     -sEXPORTED_RUNTIME_METHODS=ccall
     --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js
     --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/director.h"
+#include "engine/view.h"
 #include "engine/events.h"
 
 namespace {
@@ -59,8 +60,8 @@ bool isBackKey(const char* key) {
 
 namespace app {
 
-WebInput::WebInput(const char* canvasSelector, HostCore& core, engine::Size frame)
-    : canvas_(canvasSelector), core_(core), frame_(frame) {
+WebInput::WebInput(const char* canvasSelector, HostCore& core)
+    : canvas_(canvasSelector), core_(core) {
     emscripten_set_mousedown_callback(canvas_, this, true, onMouse);
     // Moves and releases are followed outside the canvas too, so a drag never sticks.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
@@ -78,17 +79,22 @@ WebInput::~WebInput() {
     emscripten_html5_remove_all_event_listeners();
 }
 
-engine::Vec2 WebInput::toFrame(long clientX, long clientY) const {
+engine::Vec2 WebInput::toTouch(long clientX, long clientY) const {
     double box[4] = {0, 0, 1, 1};
     canvas_client_box(canvas_, box);
     const double width = box[2] > 0 ? box[2] : 1;
     const double height = box[3] > 0 ? box[3] : 1;
-    return {static_cast<float>((static_cast<double>(clientX) - box[0]) * frame_.width / width),
-            static_cast<float>((static_cast<double>(clientY) - box[1]) * frame_.height / height)};
+    int pixelWidth = 1, pixelHeight = 1;
+    emscripten_get_canvas_element_size(canvas_, &pixelWidth, &pixelHeight);
+    const engine::Vec2 surface{
+        static_cast<float>((static_cast<double>(clientX) - box[0]) * pixelWidth / width),
+        static_cast<float>((static_cast<double>(clientY) - box[1]) * pixelHeight / height)};
+    const engine::View* view = engine::Director::instance().view();
+    return view ? view->surfaceToTouch(surface) : surface;
 }
 
 void WebInput::mouse(int type, int button, long clientX, long clientY) {
-    const engine::Vec2 at = toFrame(clientX, clientY);
+    const engine::Vec2 at = toTouch(clientX, clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         core_.mouse(TouchPhase::Move, at);
     } else if (button == 0) {
@@ -101,7 +107,7 @@ void WebInput::touch(int type, int identifier, long clientX, long clientY) {
                              : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Move
                              : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Up
                                                                   : TouchPhase::Cancel;
-    core_.finger(phase, identifier, toFrame(clientX, clientY));
+    core_.finger(phase, identifier, toTouch(clientX, clientY));
 }
 
 void WebInput::key(bool pressed, bool repeat, const char* key, unsigned long keyCode) {
@@ -119,7 +125,18 @@ void WebInput::key(bool pressed, bool repeat, const char* key, unsigned long key
 }
 
 void WebInput::visibility(bool hidden) {
-    if (hidden) {
+    hidden_ = hidden;
+    switchBackground();
+}
+
+void WebInput::sideways(bool sideways) {
+    sideways_ = sideways;
+    switchBackground();
+}
+
+void WebInput::switchBackground() {
+    // The core switches once per change, so a second reason to wait changes nothing.
+    if (hidden_ || sideways_) {
         core_.enterBackground();
     } else {
         core_.enterForeground();

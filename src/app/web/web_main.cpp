@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/host/drawn_pictures.h"
 #include "app/host/event_lines.h"
+#include "app/host/frame_policy.h"
 #include "app/host/host_core.h"
 #include "app/host/options.h"
 #include "app/host/state_dump.h"
@@ -27,17 +29,48 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetsDir = "/assets";
 constexpr int kDumpFps = 60;
 
+/// The page's viewport in CSS pixels, and whether it is a touch screen.
+struct Viewport {
+    engine::Size css;
+    double ratio = 1;
+    bool touch = false;
+
+    /// The canvas's pixels when it fills the viewport.
+    engine::Size pixels() const {
+        return {std::max(1.0f, std::round(css.width * static_cast<float>(ratio))),
+                std::max(1.0f, std::round(css.height * static_cast<float>(ratio)))};
+    }
+};
+
+Viewport readViewport() {
+    double width = 0, height = 0;
+    emscripten_get_element_css_size(kCanvas, &width, &height);
+    return {{static_cast<float>(width), static_cast<float>(height)},
+            emscripten_get_device_pixel_ratio(),
+            EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0};
+}
+
+/// The surface the game's frame is laid out on at launch: a phone held sideways is laid out as
+/// it will be held, upright.
+engine::Size launchSurface(const Viewport& viewport) {
+    const engine::Size pixels = viewport.pixels();
+    return app::wantsUpright(viewport.css, viewport.touch)
+               ? engine::Size{pixels.height, pixels.width}
+               : pixels;
+}
+
 /// Everything the page runs; lives until the page goes.
 struct WebHost {
-    WebHost(engine::Size frameSize, int width, int height)
+    explicit WebHost(const Viewport& viewport)
         : out(stdout),
-          session(kAssetsDir, frameSize, out),
+          session(kAssetsDir, launchSurface(viewport), out),
           core(session.app()),
-          input(kCanvas, core, frameSize),
-          frameWidth(width),
-          frameHeight(height) {}
+          input(kCanvas, core) {}
 
     void frame();
+    /// The canvas follows the viewport (a rotation, a toolbar shown or hidden, a zoom): its
+    /// pixels, the frame's place on it, and the "turn upright" view of a phone held sideways.
+    void follow(const Viewport& viewport);
 
     app::EventLines out;
     app::WebSession session;
@@ -45,8 +78,12 @@ struct WebHost {
     app::HostCore core;
     app::WebInput input;
     app::FrameStats stats;
-    int frameWidth;
-    int frameHeight;
+    int frameWidth = 1;
+    int frameHeight = 1;
+    bool sideways = false;
+    /// Set by the test hook: the next frame notes what it draws.
+    bool measureNext = false;
+    std::string measured = "null";
     double last = emscripten_get_now();
     std::int64_t updates = 0;
 };
@@ -62,13 +99,43 @@ void WebHost::frame() {
         ++updates;
     }
     renderer.beginFrame(frameWidth, frameHeight);
-    director.draw(renderer);
+    if (measureNext) {
+        app::DrawnPictures drawn(renderer);
+        director.draw(drawn);
+        measured = drawn.json();
+        measureNext = false;
+    } else {
+        director.draw(renderer);
+    }
+    session.drawBands(renderer);
     renderer.endFrame();
     stats.add(emscripten_get_now() - now, elapsedMs);
 }
 
+void WebHost::follow(const Viewport& viewport) {
+    const engine::Size pixels = viewport.pixels();
+    frameWidth = static_cast<int>(pixels.width);
+    frameHeight = static_cast<int>(pixels.height);
+    emscripten_set_canvas_element_size(kCanvas, frameWidth, frameHeight);
+    session.resize(pixels);
+    const bool turned = app::wantsUpright(viewport.css, viewport.touch);
+    if (turned != sideways) {
+        sideways = turned;
+        input.sideways(turned);
+        emscripten_run_script(turned ? "Module.onSideways && Module.onSideways(true)"
+                                     : "Module.onSideways && Module.onSideways(false)");
+    }
+}
+
 void runFrame() {
     host->frame();
+}
+
+EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent* /*event*/, void* /*data*/) {
+    if (host != nullptr) {
+        host->follow(readViewport());
+    }
+    return EM_FALSE;
 }
 
 /// A WebGL2 context on the canvas, made current; false when the browser has none.
@@ -105,6 +172,33 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_state() {
     return text.c_str();
 }
 
+/// Has the next frame note what it draws (see laser_tap_drawn).
+EMSCRIPTEN_KEEPALIVE void laser_tap_measure() {
+    if (host != nullptr) {
+        host->measureNext = true;
+    }
+}
+
+/// What the last measured frame drew, as JSON: the canvas and the frame in pixels, the device
+/// pixel ratio, and per picture the last quad's sides and the picture's pixels (DrawnPictures).
+EMSCRIPTEN_KEEPALIVE const char* laser_tap_drawn() {
+    static std::string text;
+    if (host == nullptr) {
+        return "null";
+    }
+    const engine::View* view = engine::Director::instance().view();
+    const engine::Rect frame = view ? view->frameOnSurface() : engine::Rect{};
+    text = "{\"surface\":[" + std::to_string(host->frameWidth) + "," +
+           std::to_string(host->frameHeight) + "],\"frame\":[" + std::to_string(frame.x) + "," +
+           std::to_string(frame.y) + "," + std::to_string(frame.width) + "," +
+           std::to_string(frame.height) + "],\"ratio\":" +
+           std::to_string(emscripten_get_device_pixel_ratio()) +
+           ",\"sideways\":" + (host->sideways ? "true" : "false") +
+           ",\"density\":" + std::to_string(host->session.density()) +
+           ",\"pictures\":" + host->measured + "}";
+    return text.c_str();
+}
+
 /// The frame times since the last call, as JSON (see FrameStats).
 EMSCRIPTEN_KEEPALIVE const char* laser_tap_frame_stats() {
     static std::string text;
@@ -122,25 +216,24 @@ int main(int argc, char** argv) {
     }
     const int level = parsed.error.empty() ? parsed.options.level : 0;
 
-    // The canvas as laid out by the page, in device pixels.
-    double cssWidth = 0;
-    double cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    emscripten_set_canvas_element_size(kCanvas, width, height);
+    // The canvas fills the page's viewport, in device pixels.
+    const Viewport viewport = readViewport();
+    const engine::Size pixels = viewport.pixels();
+    emscripten_set_canvas_element_size(kCanvas, static_cast<int>(pixels.width),
+                                       static_cast<int>(pixels.height));
     if (!makeContext()) {
         std::fprintf(stderr, "laser-tap: this browser cannot draw with WebGL2\n");
         EM_ASM({ Module['onNoWebGl'] && Module['onNoWebGl'](); });
         return 1;
     }
 
-    host = new WebHost({static_cast<float>(width), static_cast<float>(height)}, width, height);
+    host = new WebHost(viewport);
     if (!host->renderer.ready()) {
         return 1;
     }
     host->session.launch(level);
+    host->follow(viewport);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
     emscripten_set_main_loop(runFrame, 0, false);
     return 0;
 }

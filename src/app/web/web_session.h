@@ -19,13 +19,19 @@ namespace app {
 /// cannot close itself, so both host calls are only traced. One per page.
 class WebSession {
   public:
-    /// Assets come from `assetsDir` of the packed file system; `frame` is the canvas in pixels.
+    /// Assets come from `assetsDir` of the packed file system; `frame` is the surface the frame
+    /// policy lays the game's frame out on at launch, in pixels.
     WebSession(const char* assetsDir, engine::Size frame, EventLines& out);
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
     /// Launches as GameSession::launch does; `level` 1-35 opens that level (0 = none).
     void launch(int level) { game_.launch(frame_, level); }
+    /// The canvas is now `surface` pixels (see HostedGame::resize).
+    void resize(engine::Size surface) { game_.resize(surface); }
+    void drawBands(engine::Renderer& renderer) const { game_.drawBands(renderer); }
+    /// Pixels per design unit of the pictures taken.
+    int density() const { return game_.art().density(); }
 
     engine::Application& app() { return game_.app(); }
     const TracedAudio& audio() const { return game_.audio(); }
