@@ -19,6 +19,8 @@ echo "== tests =="
 run_suite default
 echo "== soak: 10,000 scene changes, heap flat after the warm-up =="
 build/bench/scene-soak
+echo "== kill soak: 1,000 kills of 2-3 games saving on one data directory, no announced unlock lost =="
+build/bench/store-kill-soak build/laser-tap 1000
 echo "== web build in chromium =="
 tools/web.sh --build-only
 (cd tests/web && LASERTAP_GAME="$PWD/../../build/laser-tap" node --test)

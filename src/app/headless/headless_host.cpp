@@ -27,9 +27,11 @@ int runHeadless(const Options& options, const RunPaths& paths,
 
     // A recording of a window session says where it started: its window, its level, its progress.
     // Only a script file is read ahead: standard input may be fed line by line after the launch.
+    EventLines out(stdout);
     ScriptStart head;
     std::optional<RecordingStart> recorded;
     if (scripted && options.script != "-") {
+        const StartLog log(out);
         head.lines = readRecordingHead(script.stream(), &head.lastCut);
         recorded = parseRecordingStart(head.lines, error);
         head.recording = recorded.has_value();
@@ -46,7 +48,6 @@ int runHeadless(const Options& options, const RunPaths& paths,
     const int height = sized      ? options.windowHeight
                        : recorded ? recorded->height
                                   : kDefaultHeadlessHeight;
-    EventLines out(stdout);
     GameSession::Config config;
     config.assetsDir = paths.assetsDir.string();
     config.dataDir = paths.dataDir;

@@ -22,4 +22,19 @@ class EventLog : public engine::LogSink {
     std::FILE* warnings_;
 };
 
+/// An event log that is the engine's log from its construction until the game's launch installs
+/// its own, so that what the services say before the launch (a damaged or recovered progress
+/// file) reaches the event stream as every other line does.
+class StartLog {
+  public:
+    explicit StartLog(EventLines& out, std::FILE* warnings = nullptr);
+    StartLog(const StartLog&) = delete;
+    StartLog& operator=(const StartLog&) = delete;
+    /// Leaves the engine without a log if this one is still its log.
+    ~StartLog();
+
+  private:
+    EventLog log_;
+};
+
 }  // namespace app

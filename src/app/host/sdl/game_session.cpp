@@ -7,12 +7,13 @@ namespace app {
 
 GameSession::GameSession(const Config& config, EventLines& out)
     : frame_(config.frame),
+      startLog_(out, config.warnings),
       pictures_(config.assetsDir, config.pictures),
       fonts_(config.assetsDir),
       particles_(config.assetsDir, pictures_),
       file_(config.dataDir),
-      game_({pictures_, fonts_, particles_, config.sound, file_, config.assetsDir}, out, config.warnings,
-            [this] { quitRequested_ = true; }) {}
+      game_({pictures_, fonts_, particles_, config.sound, file_, config.assetsDir}, out,
+            config.warnings, [this] { quitRequested_ = true; }) {}
 
 int GameSession::autoplayLaunchLevel(int level) {
     const int stored = level == 1 ? 0 : file_.getIntegerForKey(progress::unlockKey(level), 0);

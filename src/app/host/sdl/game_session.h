@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/host/event_lines.h"
+#include "app/host/event_log.h"
 #include "app/host/hosted_game.h"
 #include "app/host/traced_audio.h"
 #include "engine/geometry.h"
@@ -62,6 +63,8 @@ class GameSession {
 
   private:
     engine::Size frame_;
+    /// First, so the services' lines before the launch reach the event stream.
+    StartLog startLog_;
     platform::SdlPictureSource pictures_;
     platform::SdlFontSource fonts_;
     platform::PlistParticleSource particles_;
