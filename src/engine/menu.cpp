@@ -44,7 +44,8 @@ void MenuItemImage::activate() {
 }
 
 void MenuItemImage::draw(Renderer& renderer, const Affine& toFrame, float opacity) const {
-    drawPicture(renderer, shown(), toFrame, contentSize(), opacity);
+    const Picture& drawn = selected_ && pressedLook_ ? *pressedLook_ : shown();
+    drawPicture(renderer, drawn, toFrame, contentSize(), opacity);
 }
 
 std::unique_ptr<Menu> Menu::createWithItems(std::vector<std::unique_ptr<MenuItemImage>> items) {

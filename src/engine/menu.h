@@ -26,6 +26,10 @@ class MenuItemImage : public Node {
     const std::string& pictureName() const;
     void setSelected(bool selected) { selected_ = selected; }
     bool isSelected() const { return selected_; }
+    /// Drawn in place of the selected picture while selected, without changing pictureName(): a
+    /// button whose two states share one picture can still look pressed. Null draws the selected
+    /// picture itself.
+    void setPressedLook(PicturePtr look) { pressedLook_ = std::move(look); }
     void activate();
 
     void draw(Renderer& renderer, const Affine& toFrame, float opacity) const override;
@@ -33,7 +37,7 @@ class MenuItemImage : public Node {
   private:
     const Picture& shown() const;
 
-    PicturePtr normal_, selectedPicture_;
+    PicturePtr normal_, selectedPicture_, pressedLook_;
     Callback callback_;
     bool selected_ = false;
 };

@@ -5,6 +5,7 @@
 #include "ads/ad_call_jni.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/sprite.h"
 #include "gameplay/level_router.h"
 #include "shell/globals.h"
 #include "shell/progress_store.h"
@@ -81,13 +82,14 @@ void LevelScene::openPopup(const char* title, float titleTargetY,
     std::vector<std::unique_ptr<engine::MenuItemImage>> items;
     for (const PopupButton& button : buttons) {
         auto callback = button.callback;
-        // Selected (under a finger), a button shows its pressed picture.
+        // One picture for both states; under a finger the button is drawn with its pressed look.
         auto item = engine::MenuItemImage::create(
-            button.picture, screen::pressedPicture(button.picture),
+            button.picture, button.picture,
             [this, callback](engine::Node* sender) { (this->*callback)(sender); });
         if (!item) {
             continue;
         }
+        item->setPressedLook(engine::loadPicture(screen::pressedPicture(button.picture)));
         item->setName(button.name);
         item->setPosition(designScale().at(button.x, kPopupButtonStartY));
         this->*button.field = item.get();

@@ -85,6 +85,7 @@ class MenuTest : public ::testing::Test {
         fake.pictures.sizes["a.png"] = {100, 50};
         fake.pictures.sizes["a_on.png"] = {100, 50};
         fake.pictures.sizes["b.png"] = {100, 50};
+        fake.pictures.sizes["b_pressed.png"] = {100, 50};
         fake.pictures.missing = {"missing.png"};
         auto scene = engine::Scene::create();
         layer = scene->addChild(std::make_unique<engine::Layer>());
@@ -137,6 +138,22 @@ TEST_F(MenuTest, TouchOnAButtonSelectsItAndEndingActivatesIt) {
     EXPECT_FALSE(a->isSelected());
     EXPECT_EQ(a->pictureName(), "a.png");
     EXPECT_EQ(log, (std::vector<std::string>{"a from itself"})) << "the menu swallows its touch";
+}
+
+TEST_F(MenuTest, APressedLookIsDrawnWhileHeldAndTheButtonKeepsNamingItsOwnPicture) {
+    b->setPressedLook(engine::loadPicture("b_pressed.png"));
+    const auto drawn = [this] {
+        engine_tests::RecordingRenderer renderer;
+        b->draw(renderer, {}, 1);
+        return renderer.pictures();
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"b.png"}));
+    down(400, 500);
+    EXPECT_EQ(b->pictureName(), "b.png") << "both states share one picture";
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"b_pressed.png"}));
+    up(400, 500);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"b.png"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b from itself"}));
 }
 
 TEST_F(MenuTest, TouchesOffTheButtonsGoToTheLayerBelow) {
