@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures the game's window under a virtual X display (Xvfb, software OpenGL only), a few
-# seconds per screen, beside the bench's floor in a window (bench/window/window_floor.cpp: the
-# bench's bare-SDL drawing of the same screen, in a window of the same size at the same frame
-# rate), interleaved in the same run; prints medians of the rounds. Figures: frames per second, CPU per frame, share
-# of one core, peak memory, time from the close request to the exit, and what the hidden window
-# costs.
+# seconds per screen, beside the bench's floor in a window (laser-tap-floor show: a bare-SDL
+# program of its own with the same libraries drawing the same screen, recorded from the game by
+# bench/window/window_frame.cpp, in a window of the same size at the same frame rate, its music
+# playing), interleaved in the same run; prints medians of the rounds. Figures: frames per second,
+# CPU per frame, share of one core, peak memory, time from the close request to the exit, what the
+# hidden window costs, and the time from a tap to its sound at the mixer (bench/probe).
 # Usage: tools/window-bench.sh [rounds (default 3)] [seconds per measurement (default 3)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +14,12 @@ seconds=${2:-3}
 tools/install-deps.sh
 build=build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLASERTAP_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target laser-tap laser-tap-window-floor >/dev/null 2>&1
+cmake --build "$build" -j8 --target laser-tap laser-tap-window-frame laser-tap-floor \
+    laser-tap-tap-to-sound >/dev/null 2>&1
 game=$build/laser-tap
-floor=$build/bench/laser-tap-window-floor
+frame=$build/bench/laser-tap-window-frame
+floor=$build/bench/laser-tap-floor
+tap_probe=$(realpath "$build/bench/liblaser-tap-tap-to-sound.so")
 
 work=$(mktemp -d)
 exec 3>"$work/display"
@@ -109,8 +113,10 @@ run_game() {
 }
 
 run_floor() {
-    local screen=$1 renderer=$2
-    "$floor" "$size" "$renderer" "$screen" >"$work/floor" &
+    local screen=$1 renderer=$2 list="$work/$1.list"
+    # The floor's frame, recorded once from the game at the window's size.
+    [[ -s $list ]] || "$frame" "$size" "$screen" "$list" >/dev/null 2>&1
+    "$floor" show "$list" "$renderer" >"$work/floor" &
     local pid=$!
     window_of $pid >/dev/null
     sleep 1.5
@@ -131,6 +137,35 @@ for round in $(seq "$rounds"); do
     done
 done
 
+# tap_to_sound: 20 taps on the level select's page buttons (each press sounds a click), the game
+# with the probe preloaded; one line per tap in $work/taps.
+tap_to_sound() {
+    local width=${size%x*} height=${size#*x}
+    # Window pixels of a design point (768 x 1024, y up; the frame's height fits the window).
+    at() { awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" \
+        'BEGIN { s = h / 1024; printf "%d %d", (w - 768 * s) / 2 + x * s, h - y * s }'; }
+    : >"$work/taps"
+    LD_PRELOAD=$tap_probe LASERTAP_TAP_SOUND_FILE="$work/taps" \
+        "$game" --renderer software --data-dir "$work/data" &
+    local pid=$! id
+    id=$(window_of $pid)
+    sleep 1.5
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$id" $(at 384 200) click 1
+    sleep 1.5
+    for _ in $(seq 10); do
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$id" $(at 607 90) click 1
+        sleep 0.7
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$id" $(at 160 90) click 1
+        sleep 0.7
+    done
+    quit $pid
+}
+echo "tap to sound: 20 taps" >&2
+tap_to_sound
+
 echo "window ${size} on an 800x1100 virtual display; medians of $rounds rounds of ${seconds} s"
 echo "renderer gpu = SDL's OpenGL renderer with vsync asked for (here OpenGL is llvmpipe, which"
 echo "does not wait for a display); software = SDL's software renderer, no vsync"
@@ -149,13 +184,16 @@ function median(list,   n, i, j, t, a) {
     if ($10 != "-") { split($10, h, "/"); hf[key] = hf[key] " " h[1]; hc[key] = hc[key] " " h[2] }
 }
 END {
-    printf "%-8s %-8s %-6s %7s %9s %9s %7s %8s %8s %7s\n", "screen", "renderer", "who", "fps", "upd/frame", "cpu ms/fr", "core %", "ratio", "peak MB", "exit ms"
+    printf "%-8s %-8s %-6s %7s %9s %9s %7s %8s %8s %11s %10s %7s\n", "screen", "renderer", "who", "fps", "upd/frame", "cpu ms/fr", "core %", "ratio", "peak MB", "(lo-hi)", "peak ratio", "exit ms"
     for (i = 1; i <= count; i++) {
         split(order[i], k, " ")
         floorKey = k[1] " " k[2] " floor"
-        ratio = "-"
+        ratio = "-"; peakRatio = "-"
         if (k[3] == "ours" && median(ms[floorKey]) > 0) ratio = sprintf("%.2fx", median(ms[order[i]]) / median(ms[floorKey]))
-        printf "%-8s %-8s %-6s %7.2f %9.3f %9.3f %7.1f %8s %8.1f %7d\n", k[1], k[2], k[3], median(fps[order[i]]), median(upf[order[i]]), median(ms[order[i]]), median(core[order[i]]), ratio, median(mb[order[i]]), median(quit[order[i]])
+        if (k[3] == "ours" && median(mb[floorKey]) > 0) peakRatio = sprintf("%.2fx", median(mb[order[i]]) / median(mb[floorKey]))
+        n = split(mb[order[i]], m, " "); lo = m[1]; hi = m[1]
+        for (j = 2; j <= n; j++) { if (m[j] < lo) lo = m[j]; if (m[j] > hi) hi = m[j] }
+        printf "%-8s %-8s %-6s %7.2f %9.3f %9.3f %7.1f %8s %8.1f %11s %10s %7d\n", k[1], k[2], k[3], median(fps[order[i]]), median(upf[order[i]]), median(ms[order[i]]), median(core[order[i]]), ratio, median(mb[order[i]]), sprintf("%.1f-%.1f", lo, hi), peakRatio, median(quit[order[i]])
     }
     print ""
     for (i = 1; i <= count; i++) if (order[i] in hf) {
@@ -163,3 +201,11 @@ END {
         printf "hidden window, %s renderer: %d frames drawn in %s s, %.1f %% of a core\n", k[2], median(hf[order[i]]), "'"$seconds"'", median(hc[order[i]])
     }
 }' "$work/results"
+echo
+# Tap to sound: from the touch reaching the game to the mixed buffer holding the effect's first
+# samples, plus that buffer's length (it plays after it is mixed).
+awk '{ print ($2 - $1) / 1e6 + 1000 * $3 / $4, ($2 - $1) / 1e6, 1000 * $3 / $4 }' "$work/taps" | sort -n |
+    awk '{ t[NR] = $1; m[NR] = $2; b = $3 } END {
+        if (NR == 0) { print "tap to sound: no effect was mixed"; exit }
+        printf "tap to sound at the mixer: median %.1f ms of %d taps (%.1f-%.1f ms), buffer %.1f ms; target <= 25 ms: %s\n",
+            t[int((NR + 1) / 2)], NR, t[1], t[NR], b, t[int((NR + 1) / 2)] <= 25 ? "pass" : "fail" }'

@@ -6,6 +6,10 @@
 //                                 frame drawn and presented
 //   laser-tap-floor memory LIST   a play-through's pictures: each screen's decoded when it comes,
 //                                 the one before dropped once the next is in (a fade shows both)
+//   laser-tap-floor show LIST software|gpu
+//                                 the window bench's floor: the window, the music playing, the
+//                                 frame drawn 60 times a second until the window is closed, with
+//                                 the game's "window: N frames, N updates in S s" lines
 //
 // LIST lines: "window W H", "music FILE", "font FILE SIZE", "screen", "picture FILE",
 // "sprite PICTURE X Y W H ANGLE FLIP R G B A BLEND", "fill X Y W H R G B A".
@@ -161,6 +165,70 @@ int window(const List& list) {
     return 0;
 }
 
+int show(const List& list, bool gpu) {
+    if (!gpu) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "laser-tap-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 256);
+    Mix_Music* music = list.music.empty() ? nullptr : Mix_LoadMUS(list.music.c_str());
+    if (music != nullptr) {
+        Mix_PlayMusic(music, -1);
+    }
+    SDL_Window* window = SDL_CreateWindow("laser-tap-floor", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, list.width, list.height, 0);
+    SDL_Renderer* renderer =
+        window == nullptr ? nullptr
+        : gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+              : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "laser-tap-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::vector<SDL_Surface*> pictures =
+        load(list.screens.empty() ? std::vector<std::string>{} : list.screens.front());
+    {
+        const floor_bench::Screen screen(renderer, pictures, list.frame);
+        release(pictures);
+        // 60 frames a second: each frame waits for its deadline, one step after the last.
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 step = frequency / 60;
+        Uint64 deadline = SDL_GetPerformanceCounter();
+        Uint64 since = deadline;
+        int frames = 0;
+        for (bool quit = false; !quit;) {
+            for (SDL_Event event; SDL_PollEvent(&event);) {
+                quit = quit || event.type == SDL_QUIT;
+            }
+            screen.draw();
+            ++frames;
+            deadline += step;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now < deadline) {
+                SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / frequency));
+            } else {
+                deadline = now;
+            }
+            if (now - since >= frequency) {
+                std::printf("window: %d frames, %d updates in %.3f s\n", frames, frames,
+                            double(now - since) / double(frequency));
+                std::fflush(stdout);
+                since = now;
+                frames = 0;
+            }
+        }
+    }
+    Mix_FreeMusic(music);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
+
 int memory(const List& list) {
     if (SDL_Init(0) != 0) {
         return 1;
@@ -187,12 +255,17 @@ int memory(const List& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: laser-tap-floor open|window|memory LIST\n");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc != (mode == "show" ? 4 : 3)) {
+        std::fprintf(stderr,
+                     "usage: laser-tap-floor open|window|memory LIST, laser-tap-floor show LIST "
+                     "software|gpu\n");
         return 2;
     }
     const List list = readList(argv[2]);
-    const std::string mode = argv[1];
+    if (mode == "show") {
+        return show(list, std::string(argv[3]) == "gpu");
+    }
     return mode == "open"     ? open(list)
            : mode == "window" ? window(list)
            : mode == "memory" ? memory(list)

@@ -16,6 +16,7 @@
 
 #include "engine/director.h"
 #include "table/bench_game.h"
+#include "table/frame_list.h"
 #include "table/frame_recorder.h"
 #include "table/measure.h"
 
@@ -85,13 +86,14 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-/// Seconds from spawning `argv` to the return of its first SDL_RenderPresent.
-double startUpSeconds(const std::vector<std::string>& argv, const fs::path& stamp) {
+/// Seconds from spawning `argv` to the return of its `presents`th SDL_RenderPresent.
+double startUpSeconds(const std::vector<std::string>& argv, const fs::path& stamp, int presents) {
     fs::remove(stamp);
     const long long start = monotonicNanoseconds();
     const Finished finished = runProcess(
         argv, {"LD_PRELOAD=" LASERTAP_FIRST_PRESENT_PROBE,
-               "LASERTAP_FIRST_PRESENT_FILE=" + stamp.string(), "SDL_AUDIODRIVER=dummy"});
+               "LASERTAP_FIRST_PRESENT_FILE=" + stamp.string(),
+               "LASERTAP_PRESENT_COUNT=" + std::to_string(presents), "SDL_AUDIODRIVER=dummy"});
     std::ifstream in(stamp);
     long long presented = 0;
     if (finished.status != 0 || !(in >> presented)) {
@@ -100,26 +102,22 @@ double startUpSeconds(const std::vector<std::string>& argv, const fs::path& stam
     return static_cast<double>(presented - start) / 1e9;
 }
 
-/// The file a floor program reads for a picture: the asset itself, or the picture written out
-/// when it was made in memory.
-std::string pictureFile(const std::string& name, SDL_Surface* surface, const fs::path& dir) {
-    const fs::path asset = fs::path(LASERTAP_ASSETS_DIR) / name;
-    if (fs::is_regular_file(asset)) {
-        return asset.string();
+/// Ours beside the floor, `rounds` interleaved runs each, as a row.
+Row startUpRow(const std::string& figure, const std::vector<std::string>& ours, int oursPresents,
+               const std::vector<std::string>& floor, const fs::path& stamp, double target) {
+    std::vector<double> oursTimes, floorTimes;
+    for (int round = 0; round < kStartUpRounds; ++round) {
+        if (round % 2 == 0) {
+            oursTimes.push_back(startUpSeconds(ours, stamp, oursPresents));
+            floorTimes.push_back(startUpSeconds(floor, stamp, 1));
+        } else {
+            floorTimes.push_back(startUpSeconds(floor, stamp, 1));
+            oursTimes.push_back(startUpSeconds(ours, stamp, oursPresents));
+        }
     }
-    std::string safe = name;
-    for (char& c : safe) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    const fs::path file = dir / (safe + ".png");
-    IMG_SavePNG(surface, file.string().c_str());
-    return file.string();
-}
-
-void writePictures(std::ofstream& list, const FrameRecorder& recorder, const fs::path& dir) {
-    for (std::size_t i = 0; i < recorder.names().size(); ++i) {
-        list << "picture " << pictureFile(recorder.names()[i], recorder.pictures()[i], dir) << '\n';
-    }
+    Row row{figure, median(oursTimes) * 1e3, median(floorTimes) * 1e3, "ms", target};
+    row.spread = spreadOf(oursTimes, floorTimes, 1e3, "ms");
+    return row;
 }
 
 fs::path scratchDirectory() {
@@ -148,46 +146,25 @@ std::vector<Row> startUpRows() {
         std::ofstream list(dir / "window.list");
         list << "window " << kWindow.width << ' ' << kWindow.height << '\n'
              << "music " << (fs::path(LASERTAP_ASSETS_DIR) / "BGM.mp3").string() << '\n';
-        writePictures(list, recorder, dir);
-        for (const int item : recorder.frame().order) {
-            if (item >= 0) {
-                const floor_bench::Sprite& s = recorder.frame().sprites[item];
-                list << "sprite " << s.picture << ' ' << s.dst.x << ' ' << s.dst.y << ' ' << s.dst.w
-                     << ' ' << s.dst.h << ' ' << s.angle << ' ' << int(s.flip) << ' '
-                     << int(s.mod.r) << ' ' << int(s.mod.g) << ' ' << int(s.mod.b) << ' '
-                     << int(s.mod.a) << ' ' << int(s.blend) << '\n';
-            } else {
-                const floor_bench::Fill& f = recorder.frame().fills[-1 - item];
-                list << "fill " << f.area.x << ' ' << f.area.y << ' ' << f.area.w << ' ' << f.area.h
-                     << ' ' << int(f.color.r) << ' ' << int(f.color.g) << ' ' << int(f.color.b)
-                     << ' ' << int(f.color.a) << '\n';
-            }
-        }
+        writeFrameList(list, recorder, dir);
     }
     fs::create_directories(dir / "data");
     const std::vector<std::string> ours{LASERTAP_EXE,           "--window", "576x1024",
                                         "--renderer",           "software", "--data-dir",
                                         (dir / "data").string()};
+    const std::vector<std::string> bare{LASERTAP_FLOOR, "open", (dir / "window.list").string()};
     const std::vector<std::string> floor{LASERTAP_FLOOR, "window", (dir / "window.list").string()};
-    std::vector<double> oursTimes, floorTimes;
-    for (int round = 0; round < kStartUpRounds; ++round) {
-        if (round % 2 == 0) {
-            oursTimes.push_back(startUpSeconds(ours, dir / "stamp"));
-            floorTimes.push_back(startUpSeconds(floor, dir / "stamp"));
-        } else {
-            floorTimes.push_back(startUpSeconds(floor, dir / "stamp"));
-            oursTimes.push_back(startUpSeconds(ours, dir / "stamp"));
-        }
-    }
+    std::vector<Row> rows;
+    rows.push_back(startUpRow(
+        "process start to the first presented window frame, 576 x 1024 (Xvfb, software; floor: "
+        "the window opened and cleared)",
+        ours, 1, bare, dir / "stamp", 1.1));
+    rows.push_back(startUpRow(
+        "process start to the home screen's first frame, 576 x 1024 (Xvfb, software; floor: its "
+        "pictures and music loaded, that frame drawn)",
+        ours, 2, floor, dir / "stamp", 1.2));
     fs::remove_all(dir);
-    Row row{"process start to the first presented window frame, 576 x 1024 (Xvfb, software)",
-            median(oursTimes) * 1e3,
-            median(floorTimes) * 1e3,
-            "ms",
-            1.1,
-            {}};
-    row.spread = spreadOf(oursTimes, floorTimes, 1e3, "ms");
-    return {row};
+    return rows;
 }
 
 std::vector<Row> playThroughRows() {

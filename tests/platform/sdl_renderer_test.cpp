@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,6 +289,20 @@ TEST_F(SdlRendererTest, APictureIsPreparedAtANewSizeOnlyOnceItKeepsIt) {
     expectColor(pixel(61, 41), {240, 240, 128, 255});
 }
 
+TEST_F(SdlRendererTest, AQuadWhollyOffTheFrameIsNeitherDrawnNorPrepared) {
+    auto red = solidPicture(kRed);
+    const engine::Quad parked[] = {uprightQuad(-40, 10, -8, 30), uprightQuad(kFrame, 0, 90, 20),
+                                   uprightQuad(10, kFrame + 4, 30, 90)};
+    clear(kBlack);
+    renderer_->drawQuads(*red, parked, std::size(parked), engine::BlendMode::Alpha);
+    EXPECT_EQ(renderer_->cachedTextures(), 0u);
+    // Partly in: drawn.
+    const engine::Quad edge = uprightQuad(-8, 10, 8, 30);
+    renderer_->drawQuads(*red, &edge, 1, engine::BlendMode::Alpha);
+    expectColor(pixel(2, 20), kRed);
+    EXPECT_EQ(renderer_->cachedTextures(), 1u);
+}
+
 struct ReleaseCase {
     const char* name;
     int side;
@@ -295,11 +310,11 @@ struct ReleaseCase {
     bool pixelsLetGo;
 };
 
-TEST_F(SdlRendererTest, ALargeUprightPictureLetsGoOfItsPixelsOnceItsDrawnSizeHasSettled) {
+TEST_F(SdlRendererTest, ALargeUprightPictureLetsGoOfItsPixelsOnceItsTextureIsMade) {
     const ReleaseCase cases[] = {
-        {"large, upright", 300, false, true},
-        {"large, turned once", 300, true, false},
-        {"small, upright", 100, false, false},
+        {"large, upright", 600, false, true},
+        {"large, turned once", 600, true, false},
+        {"small, upright", 400, false, false},
     };
     for (const ReleaseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,13 +330,12 @@ TEST_F(SdlRendererTest, ALargeUprightPictureLetsGoOfItsPixelsOnceItsDrawnSizeHas
             renderer_->drawQuads(*picture, &turned, 1, engine::BlendMode::Alpha);
         }
         const engine::Quad quad = uprightQuad(0, 0, 40, 40);
-        for (int i = 0; i < platform::SizedTextures::kSettleDraws; ++i) {
-            EXPECT_TRUE(picture->holdsPixels()) << "draw " << i;
+        for (int i = 0; i < 3; ++i) {
             clear(kBlack);
             renderer_->drawQuads(*picture, &quad, 1, engine::BlendMode::Alpha);
+            EXPECT_EQ(picture->holdsPixels(), !c.pixelsLetGo) << "draw " << i;
+            expectColor(pixel(20, 20), kBlue);
         }
-        EXPECT_EQ(picture->holdsPixels(), !c.pixelsLetGo);
-        expectColor(pixel(20, 20), kBlue);
         // Drawn at a new size, the pixels are decoded again as needed.
         const engine::Quad larger = uprightQuad(0, 0, 50, 50);
         clear(kBlack);

@@ -1,6 +1,7 @@
 #include "app/desktop/window_host.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +27,9 @@
 namespace app {
 
 namespace {
+
+/// Allocations from this size on get pages of their own.
+constexpr int kLeastMappedBytes = 256 << 10;
 
 /// Updates a second of the window's fixed step, as a replay's --fps.
 constexpr int kRecordedFps = 60;
@@ -184,6 +188,11 @@ class SdlVideo {
 }  // namespace
 
 int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& hooks) {
+    // Pictures and textures are large and come and go with their screens. Served by mmap, each
+    // one's memory goes back to the system when it is freed, so the window's resident size
+    // follows what it shows; glibc would otherwise raise this threshold at the first such free
+    // and keep them in a heap that does not shrink.
+    mallopt(M_MMAP_THRESHOLD, kLeastMappedBytes);
     std::string error;
     TraceTarget trace(options.trace, error);
     if (!trace.ok()) {

@@ -53,6 +53,7 @@ int runHeadless(const Options& options, const RunPaths& paths,
     config.dataDir = paths.dataDir;
     config.frame = {static_cast<float>(width), static_cast<float>(height)};
     config.pictures = pictures;
+    config.picturesAhead = pictures;
     GameSession session(config, out);
     HeadlessRunner runner(session, out, options.fps, width, height);
     int status = 0;

@@ -2,18 +2,14 @@
 
 #include <SDL.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "engine/log.h"
 #include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
 #include "platform/sdl/alsa_messages.h"
+#include "platform/sdl/file_stream.h"
 
 namespace platform {
 
@@ -27,28 +23,6 @@ constexpr int kChunkFrames = 256;
 
 SDL_RWops* memoryStream(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-/// A stream of `path`, checked as every sound file is; null with the reason in `problem`.
-SDL_RWops* fileStream(const std::string& path, std::string& problem) {
-    BoundedRead status;
-    const int fd = openBoundedFile(path, kMaxSoundFileBytes, status);
-    if (fd < 0) {
-        problem = status.problem;
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        problem = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (stream == nullptr) {
-        problem = SDL_GetError();
-        std::fclose(file);
-    }
-    return stream;
 }
 
 Uint8 panVolume(float towardsOtherSide) {
@@ -126,7 +100,7 @@ void SdlAudioEngine::startMusic(const std::string& file, bool loop) {
     music_ = nullptr;
     // Streamed from the file while it plays: the mixer decodes as it goes.
     std::string problem;
-    SDL_RWops* stream = fileStream(assetPath(assetsDir_, file), problem);
+    SDL_RWops* stream = openFileStream(assetPath(assetsDir_, file), kMaxSoundFileBytes, problem);
     if (stream == nullptr) {
         engine::warn("music \"%s\" cannot be played: %s", file.c_str(), problem.c_str());
         return;

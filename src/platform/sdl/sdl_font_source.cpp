@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
+#include "platform/sdl/file_stream.h"
 #include "platform/sdl/sdl_picture.h"
 
 namespace platform {
@@ -26,13 +27,12 @@ namespace {
 
 class SdlFont : public engine::Font {
   public:
-    SdlFont(std::shared_ptr<TtfSession> session, std::shared_ptr<const std::string> bytes,
-            TTF_Font* font, std::string fontFile, int points)
-        : session_(std::move(session)), bytes_(std::move(bytes)), font_(font) {
+    SdlFont(std::shared_ptr<TtfSession> session, TTF_Font* font, std::string fontFile, int points)
+        : session_(std::move(session)), font_(font) {
         file = std::move(fontFile);
         size = points;
     }
-    // The session and the bytes are released after the font is closed.
+    // The session is released after the font (and with it its file) is closed.
     ~SdlFont() override { TTF_CloseFont(font_); }
     SdlFont(const SdlFont&) = delete;
     SdlFont& operator=(const SdlFont&) = delete;
@@ -41,7 +41,6 @@ class SdlFont : public engine::Font {
 
   private:
     std::shared_ptr<TtfSession> session_;
-    std::shared_ptr<const std::string> bytes_;
     TTF_Font* font_;
 };
 
@@ -61,34 +60,25 @@ engine::FontPtr SdlFontSource::font(const std::string& file, int size) {
         return found->second;
     }
     engine::FontPtr font;
-    const std::shared_ptr<const std::string> bytes = session_->ready ? fileBytes(file) : nullptr;
-    if (bytes != nullptr) {
-        SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        TTF_Font* handle = stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
-        if (handle != nullptr) {
-            font = std::make_shared<SdlFont>(session_, bytes, handle, file, size);
-        } else {
-            engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), TTF_GetError());
-        }
+    // Each size reads its glyphs from the file as it needs them; a file that cannot be opened
+    // is logged once, whatever the size asked for.
+    std::string problem;
+    SDL_RWops* stream =
+        session_->ready && !failedFiles_.contains(file)
+            ? openFileStream(assetPath(assetsDir_, file), kMaxFontFileBytes, problem)
+            : nullptr;
+    if (stream == nullptr && !problem.empty()) {
+        failedFiles_.insert(file);
+        engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());
+    }
+    TTF_Font* handle = stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
+    if (handle != nullptr) {
+        font = std::make_shared<SdlFont>(session_, handle, file, size);
+    } else if (stream != nullptr) {
+        engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), TTF_GetError());
     }
     fonts_.emplace(key, font);
     return font;
-}
-
-std::shared_ptr<const std::string> SdlFontSource::fileBytes(const std::string& file) {
-    auto found = files_.find(file);
-    if (found != files_.end()) {
-        return found->second;
-    }
-    BoundedRead read = readBoundedFile(assetPath(assetsDir_, file), kMaxFontFileBytes);
-    std::shared_ptr<const std::string> bytes;
-    if (read.ok()) {
-        bytes = std::make_shared<const std::string>(std::move(read.bytes));
-    } else {
-        engine::warn("font \"%s\" cannot be loaded: %s", file.c_str(), read.problem.c_str());
-    }
-    files_.emplace(file, bytes);
-    return bytes;
 }
 
 engine::PicturePtr SdlFontSource::renderText(const engine::Font& font, const std::string& text,

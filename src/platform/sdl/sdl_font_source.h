@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -24,16 +25,12 @@ class SdlFontSource : public engine::FontSource {
                                   engine::Color3B color) override;
 
   private:
-    /// The file's bytes; null after one log line when it cannot be read.
-    std::shared_ptr<const std::string> fileBytes(const std::string& file);
-
     std::string assetsDir_;
     std::shared_ptr<TtfSession> session_;
     /// Null entries are fonts that failed to open.
     std::map<std::pair<std::string, int>, engine::FontPtr> fonts_;
-    /// Each font file's bytes, read once (a regular file of at most 16 MiB) and shared by its
-    /// sizes, which read glyphs from them while they live; null for a file that cannot be read.
-    std::map<std::string, std::shared_ptr<const std::string>> files_;
+    /// Files that could not be opened (each logged once).
+    std::set<std::string> failedFiles_;
 };
 
 }  // namespace platform

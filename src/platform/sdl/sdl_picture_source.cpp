@@ -38,8 +38,10 @@ engine::PicturePtr sdlPictureSizeOnly(const std::string& name, std::string_view 
     return SdlPicture::deferred(name, int(size.width), int(size.height), nullptr);
 }
 
-SdlPictureSource::SdlPictureSource(std::string assetsDir, PictureDecoder decode)
-    : cache_(std::move(assetsDir), std::move(decode)) {}
+SdlPictureSource::SdlPictureSource(std::string assetsDir, PictureDecoder decode,
+                                   PictureDecoder ahead)
+    : cache_(std::move(assetsDir), std::move(decode)),
+      aheadDecoder_(ahead ? std::move(ahead) : cache_.decoder()) {}
 
 engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
     return cache_.picture(file, [&] { return takeDecodedAhead(file); }, lookOf(file));
@@ -63,7 +65,7 @@ std::shared_ptr<const void> SdlPictureSource::decodeAhead(const std::string& fil
     // The worker owns copies of what it reads; the future's last holder waits for it.
     auto decoded = std::make_shared<const std::shared_future<engine::PicturePtr>>(
         std::async(std::launch::async, [look = lookOf(file), assetsDir = cache_.assetsDir(), file,
-                                        decode = cache_.decoder()] {
+                                        decode = aheadDecoder_] {
             std::string problem;
             return withLook(
                 loadPictureFile(assetPath(assetsDir, look.path), file, decode, problem), look);

@@ -28,7 +28,9 @@ engine::PicturePtr sdlPictureSizeOnly(const std::string& name, std::string_view 
 /// SDL_image. Needs no video subsystem, so it serves headless runs as it serves the window.
 class SdlPictureSource : public engine::PictureSource {
   public:
-    explicit SdlPictureSource(std::string assetsDir, PictureDecoder decode = decodeSdlPictureNow);
+    /// `decodeAhead` decodes with `ahead` (`decode` when empty).
+    explicit SdlPictureSource(std::string assetsDir, PictureDecoder decode = decodeSdlPictureNow,
+                              PictureDecoder ahead = {});
 
     engine::PicturePtr picture(const std::string& file) override;
     engine::PicturePtr pictureFromMemory(const std::string& key,
@@ -42,6 +44,7 @@ class SdlPictureSource : public engine::PictureSource {
     engine::PicturePtr takeDecodedAhead(const std::string& file);
 
     PictureCache cache_;
+    PictureDecoder aheadDecoder_;
     /// Decodings ahead, by file; the handles own them.
     std::unordered_map<std::string, std::weak_ptr<const std::shared_future<engine::PicturePtr>>>
         ahead_;

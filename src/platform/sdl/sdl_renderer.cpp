@@ -52,6 +52,28 @@ engine::Vec2 pointAt(const engine::Quad& quad, SDL_FPoint uv) {
     return lerp(lerp(c[3], c[2], uv.x), lerp(c[0], c[1], uv.x), uv.y);
 }
 
+/// The frame's size in the pixels quads are given in: the logical size when one is set.
+SDL_Point frameSize(SDL_Renderer* renderer) {
+    SDL_Point size{0, 0};
+    SDL_RenderGetLogicalSize(renderer, &size.x, &size.y);
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
+    }
+    return size;
+}
+
+/// No corner within the frame, nor any part between: nothing of it would show.
+bool offFrame(const engine::Quad& quad, SDL_Point frame) {
+    float minX = quad.corner[0].x, maxX = minX, minY = quad.corner[0].y, maxY = minY;
+    for (int corner = 1; corner < 4; ++corner) {
+        minX = std::min(minX, quad.corner[corner].x);
+        maxX = std::max(maxX, quad.corner[corner].x);
+        minY = std::min(minY, quad.corner[corner].y);
+        maxY = std::max(maxY, quad.corner[corner].y);
+    }
+    return maxX <= 0 || maxY <= 0 || minX >= float(frame.x) || minY >= float(frame.y);
+}
+
 /// Neither turned nor flipped: the picture's top-left corner is the quad's top-left on screen.
 bool isUpright(const engine::Quad& quad) {
     const engine::Vec2* c = quad.corner;
@@ -113,7 +135,12 @@ void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* 
         return;
     }
     vertices_.clear();
+    const SDL_Point frame = frameSize(renderer_);
     for (std::size_t q = 0; q < count; ++q) {
+        // Pictures parked off the frame (pages, boxes waiting) cost neither drawing nor texture.
+        if (offFrame(quads[q], frame)) {
+            continue;
+        }
         const bool upright = isUpright(quads[q]);
         if (turned_ && (!upright || textures_.isTurned(*sdlPicture))) {
             if (!upright) {

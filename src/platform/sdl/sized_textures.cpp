@@ -33,7 +33,7 @@ SDL_Texture* SizedTextures::find(const SdlPicture& picture, int width, int heigh
     const Key sized{picture.id(), width, height};
     if (sized == own || settled) {
         SDL_Texture* texture = findOrInsert(picture, sized);
-        if (settled) {
+        if (texture != nullptr) {
             releaseOriginal(picture);
         }
         return texture;
@@ -52,8 +52,7 @@ void SizedTextures::releaseOriginal(const SdlPicture& picture) const {
         return;
     }
     const auto sizing = sizings_.find(picture.id());
-    if (sizing != sizings_.end() && !sizing->second.turned &&
-        sizing->second.steadyDraws >= kSettleDraws) {
+    if (sizing != sizings_.end() && !sizing->second.turned) {
         picture.releasePixels();
     }
 }
@@ -75,15 +74,13 @@ bool SizedTextures::settledAt(const SdlPicture& picture, int width, int height) 
     auto [it, first] = sizings_.try_emplace(picture.id());
     Sizing& sizing = it->second;
     if (first) {
-        sizing = {picture.weak_from_this(), width, height, kSettleDraws, 1, false};
+        sizing = {picture.weak_from_this(), width, height, kSettleDraws, false};
     } else if (sizing.width == width && sizing.height == height) {
         sizing.sameDraws = std::min(sizing.sameDraws + 1, kSettleDraws);
-        sizing.steadyDraws = std::min(sizing.steadyDraws + 1, kSettleDraws);
     } else {
         sizing.width = width;
         sizing.height = height;
         sizing.sameDraws = 1;
-        sizing.steadyDraws = 1;
     }
     return sizing.sameDraws >= kSettleDraws;
 }
@@ -100,21 +97,60 @@ SDL_Texture* SizedTextures::findOrInsert(const SdlPicture& picture, const Key& k
     return insert(picture, key);
 }
 
+namespace {
+
+/// `source` copied into `target` (not blended) with the nearest pixel: what scaling while drawing
+/// would show.
+bool scaleInto(SDL_Surface* source, SDL_Surface* target) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &blend);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool scaled = SDL_BlitScaled(source, nullptr, target, nullptr) == 0;
+    SDL_SetSurfaceBlendMode(source, blend);
+    return scaled;
+}
+
+/// A texture of the software renderer, whose pixels are a surface of its own: `source` is
+/// scaled straight into them, with no copy between.
+SDL_Texture* scaledInPlace(SDL_Renderer* renderer, SDL_Surface* source, int width, int height) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    const bool scaled = target != nullptr && scaleInto(source, target);
+    SDL_FreeSurface(target);
+    SDL_UnlockTexture(texture);
+    if (!scaled) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+}  // namespace
+
 SDL_Texture* SizedTextures::make(const SdlPicture& picture, int width, int height) const {
     SDL_Surface* source = picture.surface();
     SDL_Texture* texture = nullptr;
+    if (source == nullptr) {
+        // Nothing to draw; the picture has said why.
+        return nullptr;
+    }
     if (width == source->w && height == source->h) {
         texture = SDL_CreateTextureFromSurface(renderer_, source);
+    } else if (!scalesTextures_) {
+        texture = scaledInPlace(renderer_, source, width, height);
     } else if (SDL_Surface* scaled =
                    SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        // Copied, not blended, with the nearest pixel: what scaling while drawing would show.
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetSurfaceBlendMode(source, &blend);
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        if (SDL_BlitScaled(source, nullptr, scaled, nullptr) == 0) {
+        if (scaleInto(source, scaled)) {
             texture = SDL_CreateTextureFromSurface(renderer_, scaled);
         }
-        SDL_SetSurfaceBlendMode(source, blend);
         SDL_FreeSurface(scaled);
     }
     if (texture == nullptr) {

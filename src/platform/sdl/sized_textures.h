@@ -19,13 +19,14 @@ class SdlPicture;
 /// budget, past which the least recently used textures go; textures of pictures that are gone
 /// are dropped at the next new texture and at letGoOfGonePictures.
 ///
-/// A large picture that has kept its size that long, drawn upright, lets go of its decoded
-/// pixels: its prepared copy is all it needs, and it decodes them again if it ever changes size.
+/// A large picture drawn upright lets go of its decoded pixels once its prepared copy is made: that
+/// copy is all it needs, and it decodes them again if it is ever drawn turned or at a new size.
 class SizedTextures {
   public:
     static constexpr int kSettleDraws = 30;
-    /// Pictures smaller than this keep their pixels: they cost less kept than decoded again.
-    static constexpr std::size_t kLeastReleasedBytes = std::size_t(256) << 10;
+    /// Pictures smaller than this (a screen's background is larger) keep their pixels: they cost
+    /// less kept than decoded again when they pulse or turn.
+    static constexpr std::size_t kLeastReleasedBytes = std::size_t(1) << 20;
 
     /// `renderer` must outlive this object. `scalesTextures`: pictures drawn scaled are scaled
     /// from a texture of their own size (else the caller resamples their pixels itself).
@@ -70,9 +71,6 @@ class SizedTextures {
         std::weak_ptr<const SdlPicture> owner;
         int width = 0, height = 0;
         int sameDraws = 0;
-        /// Draws in a row at this size, counted from the first (which sameDraws counts as
-        /// settled already).
-        int steadyDraws = 0;
         bool turned = false;
     };
     struct Entry {
@@ -91,7 +89,7 @@ class SizedTextures {
     void makeRoomFor(std::size_t bytes);
     void erase(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
-    /// Lets go of the picture's pixels once its drawn size has settled, if nothing else needs them.
+    /// Lets go of the picture's pixels when it is large and not drawn turned.
     void releaseOriginal(const SdlPicture& picture) const;
 
     SDL_Renderer* renderer_;

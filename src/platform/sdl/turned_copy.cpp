@@ -116,6 +116,10 @@ bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_C
         return true;
     }
     const SDL_Surface* source = picture.surface();
+    if (source == nullptr) {
+        // Nothing to draw; the picture has said why.
+        return false;
+    }
     const int sw = source->w, sh = source->h;
     // Texel steps per frame pixel to the right.
     const double uPerX = dy / det * sw, vPerX = -ay / det * sh;

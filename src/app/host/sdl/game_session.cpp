@@ -8,7 +8,7 @@ namespace app {
 GameSession::GameSession(const Config& config, EventLines& out)
     : frame_(config.frame),
       startLog_(out, config.warnings),
-      pictures_(config.assetsDir, config.pictures),
+      pictures_(config.assetsDir, config.pictures, config.picturesAhead),
       fonts_(config.assetsDir),
       particles_(config.assetsDir, pictures_),
       file_(config.dataDir),

@@ -31,8 +31,10 @@ class GameSession {
         engine::AudioEngine* sound = nullptr;
         /// Where warnings go besides the event stream; null for nowhere else.
         std::FILE* warnings = nullptr;
-        /// How pictures are decoded: at once for a window, when first drawn for a headless run.
-        platform::PictureDecoder pictures = platform::decodeSdlPictureNow;
+        /// How pictures are decoded: when first drawn (one off the frame never is), and those
+        /// asked for ahead at once on their thread; a headless run decodes them only when drawn.
+        platform::PictureDecoder pictures = platform::decodeSdlPictureWhenDrawn;
+        platform::PictureDecoder picturesAhead = platform::decodeSdlPictureNow;
     };
 
     GameSession(const Config& config, EventLines& out);
