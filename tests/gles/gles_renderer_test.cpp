@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,96 @@ TEST_F(GlesRendererTest, APictureWithoutPixelsIsNotDrawn) {
     renderer->endFrame();
 
     expectNear(at(context.pixels(), 1, 1), {0, 0, 0}, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlesRendererTest, SmallPicturesOnOneAtlasPageKeepTheirOwnPixelsToTheirEdges) {
+    // Two pictures side by side on the page: neither shows the other at its edges.
+    auto red = picture(2, 1, {255, 0, 0, 255, 255, 0, 0, 255});
+    auto blue = picture(2, 1, {0, 0, 255, 255, 0, 0, 255, 255});
+    const engine::Quad left = uprightQuad(0, 0, 8, 8, {255, 255, 255, 255});
+    const engine::Quad right = uprightQuad(8, 0, 8, 8, {255, 255, 255, 255});
+    renderer->beginFrame(kFrame, kFrame);
+    renderer->drawQuads(*red, &left, 1, engine::BlendMode::Alpha);
+    renderer->drawQuads(*blue, &right, 1, engine::BlendMode::Alpha);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->drawCalls(), 1);
+    const auto pixels = context.pixels();
+    for (int y : {0, 7}) {
+        expectNear(at(pixels, 0, y), {255, 0, 0}, 0);
+        expectNear(at(pixels, 7, y), {255, 0, 0}, 0);
+        expectNear(at(pixels, 8, y), {0, 0, 255}, 0);
+        expectNear(at(pixels, 15, y), {0, 0, 255}, 0);
+    }
+}
+
+TEST_F(GlesRendererTest, DrawsSharingATextureAndABlendMakeOneCallAndOffFrameOnesNone) {
+    auto red = picture(1, 1, {255, 0, 0, 255});
+    auto clear = picture(1, 1, {0, 0, 255, 128});
+    const engine::Quad left = uprightQuad(0, 0, 4, 4, {255, 255, 255, 255});
+    const engine::Quad right = uprightQuad(8, 0, 4, 4, {255, 255, 255, 255});
+    const engine::Quad parked = uprightQuad(-20, 0, 4, 4, {255, 255, 255, 255});
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int calls;
+    };
+    const Case cases[] = {
+        {"one picture, three draws",
+         [&] {
+             renderer->drawQuads(*red, &left, 1, engine::BlendMode::Alpha);
+             renderer->drawQuads(*red, &right, 1, engine::BlendMode::Alpha);
+             renderer->drawQuads(*red, &parked, 1, engine::BlendMode::Alpha);
+         },
+         1},
+        {"a fill between",
+         [&] {
+             renderer->drawQuads(*red, &left, 1, engine::BlendMode::Alpha);
+             renderer->fillRect(0, 8, 4, 4, {0, 255, 0, 128});
+             renderer->drawQuads(*red, &right, 1, engine::BlendMode::Alpha);
+         },
+         3},
+        {"another blend; small pictures share an atlas page",
+         [&] {
+             renderer->drawQuads(*red, &left, 1, engine::BlendMode::Alpha);
+             renderer->drawQuads(*red, &right, 1, engine::BlendMode::Additive);
+             renderer->drawQuads(*clear, &right, 1, engine::BlendMode::Additive);
+         },
+         2},
+        {"only off the frame",
+         [&] { renderer->drawQuads(*red, &parked, 1, engine::BlendMode::Alpha); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->beginFrame(kFrame, kFrame);
+        c.draw();
+        renderer->endFrame();
+        EXPECT_EQ(renderer->drawCalls(), c.calls);
+    }
+    // The last frame drew nothing: the frame is black.
+    expectNear(at(context.pixels(), 1, 1), {0, 0, 0}, 0);
+}
+
+TEST_F(GlesRendererTest, AnOpaquePictureAtFullOpacityIsDrawnUnblendedAndATranslucentOneBlended) {
+    auto opaque = picture(1, 1, {255, 0, 0, 255});
+    auto translucent = picture(1, 1, {0, 0, 255, 128});
+    const engine::Quad quad = uprightQuad(0, 0, 4, 4, {255, 255, 255, 255});
+    renderer->beginFrame(kFrame, kFrame);
+    renderer->fillRect(0, 0, kFrame, kFrame, {0, 255, 0, 255});
+    renderer->drawQuads(*opaque, &quad, 1, engine::BlendMode::Alpha);
+    renderer->endFrame();
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    expectNear(at(context.pixels(), 1, 1), {255, 0, 0}, 0);
+
+    renderer->beginFrame(kFrame, kFrame);
+    renderer->fillRect(0, 0, kFrame, kFrame, {0, 255, 0, 255});
+    renderer->drawQuads(*translucent, &quad, 1, engine::BlendMode::Alpha);
+    renderer->endFrame();
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    expectNear(at(context.pixels(), 1, 1), {0, 127, 128}, 2);
 }
 
 }  // namespace

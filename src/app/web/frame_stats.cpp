@@ -24,7 +24,8 @@ double percentile95(std::vector<double> values) {
 
 }  // namespace
 
-void FrameStats::add(double workMs, double intervalMs) {
+void FrameStats::add(double workMs, double intervalMs, int drawCalls) {
+    drawCallsMax_ = std::max(drawCallsMax_, drawCalls);
     work_.push_back(workMs);
     interval_.push_back(intervalMs);
 }
@@ -36,6 +37,8 @@ std::string FrameStats::report() {
     out["workP95Ms"] = percentile95(work_);
     out["intervalMeanMs"] = mean(interval_);
     out["intervalP95Ms"] = percentile95(interval_);
+    out["drawCallsMax"] = drawCallsMax_;
+    drawCallsMax_ = 0;
     work_.clear();
     interval_.clear();
     return out.dump();

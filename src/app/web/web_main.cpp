@@ -109,7 +109,7 @@ void WebHost::frame() {
     }
     session.drawBands(renderer);
     renderer.endFrame();
-    stats.add(emscripten_get_now() - now, elapsedMs);
+    stats.add(emscripten_get_now() - now, elapsedMs, renderer.drawCalls());
 }
 
 void WebHost::follow(const Viewport& viewport) {

@@ -22,7 +22,10 @@ std::uint64_t nextPictureId() {
 
 RgbaPicture::RgbaPicture(std::string pictureName, int pictureWidth, int pictureHeight,
                          std::vector<unsigned char> rgba)
-    : rgba_(std::move(rgba)), id_(nextPictureId()) {
+    : rgba_(std::move(rgba)), id_(nextPictureId()), opaque_(!rgba_.empty()) {
+    for (std::size_t alpha = 3; opaque_ && alpha < rgba_.size(); alpha += 4) {
+        opaque_ = rgba_[alpha] == 255;
+    }
     name = std::move(pictureName);
     width = pictureWidth;
     height = pictureHeight;

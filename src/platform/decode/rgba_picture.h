@@ -20,10 +20,13 @@ class RgbaPicture : public engine::Picture, public std::enable_shared_from_this<
     const std::vector<unsigned char>& rgba() const { return rgba_; }
     /// Unique for the life of the process, never reused, unlike the picture's address.
     std::uint64_t id() const { return id_; }
+    /// Every pixel fully opaque: drawn at full opacity it needs no blending.
+    bool opaque() const { return opaque_; }
 
   private:
     std::vector<unsigned char> rgba_;
     std::uint64_t id_;
+    bool opaque_;
 };
 
 /// Decodes an encoded image (PNG, JPEG, ...) of `size` bytes with stb_image; null with `error`

@@ -1,6 +1,8 @@
 #include "platform/gles/gles_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -38,8 +40,9 @@ void main() {
 }
 )";
 
-// Texture coordinates of the quad corners: bottom-left, bottom-right, top-right, top-left.
-constexpr float kCornerUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+/// Pictures up to this size each way share atlas pages of this side.
+constexpr int kLargestAtlasPicture = 256;
+constexpr int kAtlasSide = 2048;
 constexpr int kTriangleCorners[6] = {0, 1, 2, 0, 2, 3};
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
@@ -140,7 +143,12 @@ GlesRenderer::GlesRenderer() : program_(link()) {
 
 GlesRenderer::~GlesRenderer() {
     for (auto& [id, texture] : textures_) {
-        glDeleteTextures(1, &texture.name);
+        if (texture.page < 0) {
+            glDeleteTextures(1, &texture.name);
+        }
+    }
+    for (const AtlasPage& page : pages_) {
+        glDeleteTextures(1, &page.name);
     }
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &buffer_);
@@ -152,33 +160,93 @@ void GlesRenderer::beginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    frameWidth_ = static_cast<float>(width);
+    frameHeight_ = static_cast<float>(height);
+    vertices_.clear();
+    batches_.clear();
     if (program_ != 0) {
         glUseProgram(program_);
-        glUniform2f(frameUniform_, static_cast<float>(width), static_cast<float>(height));
+        glUniform2f(frameUniform_, frameWidth_, frameHeight_);
     }
 }
 
 void GlesRenderer::endFrame() {
+    drawCalls_ = 0;
+    if (program_ != 0 && !vertices_.empty()) {
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        GLuint bound = 0;
+        std::optional<Mix> mixing;
+        for (const Batch& batch : batches_) {
+            if (batch.texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                bound = batch.texture;
+            }
+            if (batch.mix != mixing) {
+                if (batch.mix == Mix::Opaque) {
+                    glDisable(GL_BLEND);
+                } else {
+                    if (mixing == Mix::Opaque || !mixing) {
+                        glEnable(GL_BLEND);
+                    }
+                    glBlendFunc(GL_ONE, batch.mix == Mix::Add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                }
+                mixing = batch.mix;
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
+                         static_cast<GLsizei>(batch.count));
+            ++drawCalls_;
+        }
+    }
+    vertices_.clear();
+    batches_.clear();
     glFlush();
+}
+
+void GlesRenderer::addQuad(const engine::Vec2 (&corners)[4], const float (&uv)[4][2],
+                           const std::uint8_t (&color)[4], GLuint texture, Mix mix) {
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const engine::Vec2& at : corners) {
+        minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+        minY = std::min(minY, at.y), maxY = std::max(maxY, at.y);
+    }
+    // Wholly off the frame (a page parked aside, a box waiting): nothing of it would show.
+    if (maxX <= 0 || maxY <= 0 || minX >= frameWidth_ || minY >= frameHeight_) {
+        return;
+    }
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().mix != mix) {
+        batches_.push_back({texture, mix, vertices_.size(), 0});
+    }
+    for (const int corner : kTriangleCorners) {
+        vertices_.push_back({corners[corner].x, corners[corner].y, uv[corner][0], uv[corner][1],
+                             color[0], color[1], color[2], color[3]});
+    }
+    batches_.back().count += 6;
 }
 
 void GlesRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
                              std::size_t count, engine::BlendMode blend) {
     const auto* rgbaPicture = dynamic_cast<const RgbaPicture*>(&picture);
-    if (rgbaPicture == nullptr || count == 0 || program_ == 0) {
+    if (rgbaPicture == nullptr || count == 0 || program_ == 0 || rgbaPicture->rgba().empty()) {
         return;
     }
-    vertices_.clear();
+    const Texture& placed = texture(*rgbaPicture);
+    const float uv[4][2] = {{placed.u0, placed.v1},
+                            {placed.u1, placed.v1},
+                            {placed.u1, placed.v0},
+                            {placed.u0, placed.v0}};
     for (std::size_t q = 0; q < count; ++q) {
         std::uint8_t color[4];
         tint(quads[q].color, blend, color);
-        for (const int corner : kTriangleCorners) {
-            const engine::Vec2 at = quads[q].corner[corner];
-            vertices_.push_back({at.x, at.y, kCornerUv[corner][0], kCornerUv[corner][1], color[0],
-                                 color[1], color[2], color[3]});
-        }
+        const bool opaque = blend != engine::BlendMode::Additive && rgbaPicture->opaque() &&
+                            quads[q].color.a == 255;
+        addQuad(quads[q].corner, uv, color, placed.name,
+                opaque                                 ? Mix::Opaque
+                : blend == engine::BlendMode::Additive ? Mix::Add
+                                                       : Mix::Over);
     }
-    draw(texture(*rgbaPicture), blend);
 }
 
 void GlesRenderer::fillRect(float x, float y, float width, float height, engine::Color4B color) {
@@ -189,45 +257,91 @@ void GlesRenderer::fillRect(float x, float y, float width, float height, engine:
     tint(color, engine::BlendMode::Alpha, c);
     const engine::Vec2 corners[4] = {
         {x, y + height}, {x + width, y + height}, {x + width, y}, {x, y}};
-    vertices_.clear();
-    for (const int corner : kTriangleCorners) {
-        vertices_.push_back(
-            {corners[corner].x, corners[corner].y, 0.5f, 0.5f, c[0], c[1], c[2], c[3]});
-    }
-    draw(white_, engine::BlendMode::Alpha);
+    constexpr float kMiddle[4][2] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    addQuad(corners, kMiddle, c, white_, color.a == 255 ? Mix::Opaque : Mix::Over);
 }
 
-void GlesRenderer::draw(GLuint texture, engine::BlendMode blend) {
-    if (blend == engine::BlendMode::Additive) {
-        glBlendFunc(GL_ONE, GL_ONE);
-    } else {
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-}
-
-GLuint GlesRenderer::texture(const RgbaPicture& picture) {
+const GlesRenderer::Texture& GlesRenderer::texture(const RgbaPicture& picture) {
     if (auto found = textures_.find(picture.id()); found != textures_.end()) {
-        return found->second.name;
+        return found->second;
     }
-    // A new picture is the moment to let go of the textures of pictures that have gone.
-    std::erase_if(textures_, [](auto& item) {
+    // A new picture is the moment to let go of the textures of pictures that have gone. A
+    // picture not held by a shared pointer cannot tell when it goes: it goes at the next one.
+    dropGone();
+    Texture made;
+    if (picture.width <= kLargestAtlasPicture && picture.height <= kLargestAtlasPicture) {
+        made = place(picture);
+    } else {
+        made.name = makeTexture(picture.width, picture.height, picture.rgba().data());
+    }
+    made.owner = picture.weak_from_this();
+    return textures_.emplace(picture.id(), made).first->second;
+}
+
+GlesRenderer::Texture GlesRenderer::place(const RgbaPicture& picture) {
+    // A border of the picture's own edge pixels round it, so filtering at its edges reads it
+    // and not its neighbours, as a texture of its own would clamp.
+    const int width = picture.width + 2, height = picture.height + 2;
+    AtlasPage* page = pages_.empty() ? nullptr : &pages_.back();
+    if (page != nullptr && page->shelfRight + width > kAtlasSide) {
+        page->shelfTop += page->shelfHeight;
+        page->shelfRight = 0;
+        page->shelfHeight = 0;
+    }
+    if (page == nullptr || page->shelfTop + height > kAtlasSide) {
+        pages_.push_back({makeTexture(kAtlasSide, kAtlasSide, nullptr), 0, 0, 0, 0});
+        page = &pages_.back();
+    }
+    const int x = page->shelfRight, y = page->shelfTop;
+    page->shelfRight += width;
+    page->shelfHeight = std::max(page->shelfHeight, height);
+    ++page->pictures;
+
+    std::vector<unsigned char> bordered(std::size_t(width) * std::size_t(height) * 4);
+    const unsigned char* rgba = picture.rgba().data();
+    for (int row = 0; row < height; ++row) {
+        const int from = std::clamp(row - 1, 0, picture.height - 1);
+        for (int column = 0; column < width; ++column) {
+            const int across = std::clamp(column - 1, 0, picture.width - 1);
+            std::copy_n(rgba + (std::size_t(from) * std::size_t(picture.width) + across) * 4, 4,
+                        bordered.data() + (std::size_t(row) * std::size_t(width) + column) * 4);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, page->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    bordered.data());
+    constexpr float kSide = kAtlasSide;
+    Texture placed;
+    placed.name = page->name;
+    placed.u0 = float(x + 1) / kSide;
+    placed.v0 = float(y + 1) / kSide;
+    placed.u1 = float(x + 1 + picture.width) / kSide;
+    placed.v1 = float(y + 1 + picture.height) / kSide;
+    placed.page = static_cast<int>(pages_.size()) - 1;
+    return placed;
+}
+
+void GlesRenderer::dropGone() {
+    std::erase_if(textures_, [this](auto& item) {
         if (!item.second.owner.expired()) {
             return false;
         }
-        glDeleteTextures(1, &item.second.name);
+        if (item.second.page < 0) {
+            glDeleteTextures(1, &item.second.name);
+        } else {
+            --pages_[std::size_t(item.second.page)].pictures;
+        }
         return true;
     });
-    const GLuint name = makeTexture(picture.width, picture.height, picture.rgba().data());
-    // A picture not held by a shared pointer cannot tell when it goes: its texture is let go of
-    // at the next upload.
-    textures_.emplace(picture.id(), Texture{picture.weak_from_this(), name});
-    return name;
+    // Empty pages go, but for the newest, which takes the next pictures. Pages are never
+    // renumbered: an empty one only gives back its texture.
+    for (std::size_t i = 0; i + 1 < pages_.size(); ++i) {
+        if (pages_[i].pictures == 0 && pages_[i].name != 0) {
+            glDeleteTextures(1, &pages_[i].name);
+            pages_[i].name = 0;
+        }
+    }
 }
 
 }  // namespace platform

@@ -18,6 +18,11 @@ class RgbaPicture;
 /// the host made current; it makes no context of its own. Pictures are uploaded once as textures
 /// and let go of once the picture is gone. Every call needs that context current on the calling
 /// thread.
+///
+/// Draws are batched: a frame's quads go into one vertex buffer, written once at endFrame, and
+/// drawn in as few calls as the order allows, consecutive quads sharing a texture and a blend
+/// making one call; textures and blending are set only when they change; quads wholly off the
+/// frame are dropped, and opaque pictures at full opacity are drawn without blending.
 class GlesRenderer : public engine::Renderer {
   public:
     /// Needs a current OpenGL ES 3.0 context; false from ready() when the shaders do not build.
@@ -33,6 +38,8 @@ class GlesRenderer : public engine::Renderer {
     void beginFrame(int width, int height);
     /// Ends the frame: what was drawn is handed to the driver; the host then presents it.
     void endFrame();
+    /// Draw calls the last frame took (fills included).
+    int drawCalls() const { return drawCalls_; }
 
     /// Pictures that are not RgbaPictures have no pixels and are not drawn.
     void drawQuads(const engine::Picture& picture, const engine::Quad* quads, std::size_t count,
@@ -44,13 +51,41 @@ class GlesRenderer : public engine::Renderer {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
+    /// Where a picture's pixels are: its own texture, or a place on an atlas page.
     struct Texture {
         std::weak_ptr<const RgbaPicture> owner;
         GLuint name = 0;
+        /// Texture coordinates of its top-left and bottom-right corners.
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        /// Its atlas page, or -1 for a texture of its own.
+        int page = -1;
+    };
+    /// A texture many small pictures share, filled shelf by shelf, left to right; it goes once
+    /// the pictures on it are all gone and a newer page takes new ones.
+    struct AtlasPage {
+        GLuint name = 0;
+        int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
+        int pictures = 0;
     };
 
-    GLuint texture(const RgbaPicture& picture);
-    void draw(GLuint texture, engine::BlendMode blend);
+    /// How a batch mixes with what is under it.
+    enum class Mix { Opaque, Over, Add };
+    /// Consecutive vertices drawn with one texture and one way of mixing.
+    struct Batch {
+        GLuint texture;
+        Mix mix;
+        std::size_t first, count;
+    };
+
+    const Texture& texture(const RgbaPicture& picture);
+    /// Puts the picture on the current atlas page (a new one when it is full).
+    Texture place(const RgbaPicture& picture);
+    /// Lets go of the textures of pictures that are gone, and of pages left empty.
+    void dropGone();
+    /// Adds a quad's six vertices (corners bottom-left, bottom-right, top-right, top-left) to the
+    /// frame, in the batch of `texture` and `mix`.
+    void addQuad(const engine::Vec2 (&corners)[4], const float (&uv)[4][2],
+                 const std::uint8_t (&color)[4], GLuint texture, Mix mix);
 
     GLuint program_ = 0;
     GLint frameUniform_ = -1;
@@ -58,7 +93,11 @@ class GlesRenderer : public engine::Renderer {
     GLuint buffer_ = 0;
     GLuint white_ = 0;
     std::unordered_map<std::uint64_t, Texture> textures_;
+    std::vector<AtlasPage> pages_;
     std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    float frameWidth_ = 0, frameHeight_ = 0;
+    int drawCalls_ = 0;
 };
 
 }  // namespace platform
