@@ -21,6 +21,15 @@ echo "== soak: 10,000 scene changes, heap flat after the warm-up =="
 build/bench/scene-soak
 echo "== kill soak: 1,000 kills of 2-3 games saving on one data directory, no announced unlock lost =="
 build/bench/store-kill-soak build/laser-tap 1000
+echo "== the phone library alone, as a phone tool chain builds it: no SDL in its link line =="
+cmake --preset phone-library >/dev/null
+cmake --build --preset phone-library -j"$jobs"
+if grep -qi sdl build-phone/CMakeFiles/lasertap.dir/link.txt ||
+    readelf -d build-phone/liblasertap.so | grep -qi sdl; then
+    echo "tools/test.sh: the phone library links SDL" >&2
+    exit 1
+fi
+nm -D --defined-only build-phone/liblasertap.so | grep -q ' JNI_OnLoad$'
 echo "== web build in chromium =="
 tools/web.sh --build-only
 (cd tests/web && LASERTAP_GAME="$PWD/../../build/laser-tap" node --test)

@@ -41,7 +41,8 @@ jint JNICALL collectOutput(FILE* stream, const char* format, va_list args) {
     return length;
 }
 
-/// Throws, after the VM has described it, when the last JNI step left an exception.
+}  // namespace
+
 void check(JNIEnv* env, const char* step) {
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
@@ -49,6 +50,8 @@ void check(JNIEnv* env, const char* step) {
         throw std::runtime_error(std::string("JNI step failed: ") + step);
     }
 }
+
+namespace {
 
 std::string dotted(std::string classPath) {
     std::replace(classPath.begin(), classPath.end(), '/', '.');
@@ -69,11 +72,13 @@ std::string TestJvm::output() {
 
 TestJvm::TestJvm() {
     std::string library = std::string("-Dlasertap.library=") + LASERTAP_JNI_LIBRARY;
+    std::string surface = std::string("-Dlasertap.test.surface=") + LASERTAP_TEST_SURFACE_LIBRARY;
     std::vector<JavaVMOption> options = {
         {const_cast<char*>("-Xcheck:jni"), nullptr},
         {const_cast<char*>("-Xmx64m"), nullptr},
         {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
         {library.data(), nullptr},
+        {surface.data(), nullptr},
         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&collectOutput)},
     };
     JavaVMInitArgs args{};
@@ -127,6 +132,23 @@ jclass TestJvm::hostClass(const std::string& classPath) {
     env_->DeleteLocalRef(classType);
     check(env_, classPath.c_str());
     return found;
+}
+
+std::string TestJvm::staticString(const std::string& classPath, const char* method) {
+    jclass type = hostClass(classPath);
+    jmethodID id = env_->GetStaticMethodID(type, method, "()Ljava/lang/String;");
+    check(env_, method);
+    auto value = static_cast<jstring>(env_->CallStaticObjectMethod(type, id));
+    env_->DeleteLocalRef(type);
+    check(env_, method);
+    std::string text;
+    if (value) {
+        const char* chars = env_->GetStringUTFChars(value, nullptr);
+        text = chars;
+        env_->ReleaseStringUTFChars(value, chars);
+        env_->DeleteLocalRef(value);
+    }
+    return text;
 }
 
 int TestJvm::staticInt(const std::string& classPath, const char* field) {

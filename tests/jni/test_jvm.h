@@ -11,6 +11,9 @@
 
 namespace jni_test {
 
+/// Throws, after the VM has described it, when the last JNI step left an exception.
+void check(JNIEnv* env, const char* step);
+
 class TestJvm {
   public:
     /// Starts the VM and loads the game library on first use; throws when that fails.
@@ -21,13 +24,15 @@ class TestJvm {
     /// A static int field of a host class (class path "org/lasertap/test/Name"), read through the
     /// host classes' loader.
     int staticInt(const std::string& classPath, const char* field);
+    /// The result of a static method of a host class that takes nothing and returns a String.
+    std::string staticString(const std::string& classPath, const char* method);
+    /// The initialised host class, as a local reference.
+    jclass hostClass(const std::string& classPath);
     /// Everything the VM has printed so far, its JNI warnings included.
     static std::string output();
 
   private:
     TestJvm();
-    /// The initialised host class, as a local reference.
-    jclass hostClass(const std::string& classPath);
 
     JNIEnv* env_ = nullptr;
     jobject loader_ = nullptr;

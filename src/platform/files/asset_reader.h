@@ -16,6 +16,8 @@ class AssetReader {
     /// The whole of asset `file` when it holds at most `maxBytes` bytes; otherwise why not, as
     /// readBoundedFile says it.
     virtual BoundedRead read(const std::string& file, std::size_t maxBytes) = 0;
+    /// Where asset `file` is, for messages: its path, or the asset's name.
+    virtual std::string where(const std::string& file) const { return file; }
 };
 
 /// Assets as regular files in one folder.
@@ -25,6 +27,7 @@ class FolderAssetReader final : public AssetReader {
     explicit FolderAssetReader(std::string folder);
 
     BoundedRead read(const std::string& file, std::size_t maxBytes) override;
+    std::string where(const std::string& file) const override;
 
   private:
     std::string folder_;

@@ -1,6 +1,7 @@
 #include "platform/jni/jni_host_methods.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -51,7 +52,7 @@ std::string describe(JNIEnv* env, jobject object) {
 JniHostMethods::JniHostMethods(JavaVM* vm, jobject appClassLoader, jmethodID loadClass)
     : vm_(vm), appClassLoader_(appClassLoader), loadClass_(loadClass) {}
 
-JNIEnv* JniHostMethods::threadEnv() {
+JNIEnv* JniHostMethods::env() {
     void* env = nullptr;
     const jint state = vm_->GetEnv(&env, kJniVersion);
     if (state == JNI_OK) {
@@ -98,7 +99,7 @@ bool JniHostMethods::getStaticMethodInfo(StaticMethodInfo& info, const char* cla
     if (!classPath || !method || !signature) {
         return false;
     }
-    JNIEnv* env = threadEnv();
+    JNIEnv* env = this->env();
     if (!env) {
         return false;
     }
@@ -118,22 +119,25 @@ bool JniHostMethods::getStaticMethodInfo(StaticMethodInfo& info, const char* cla
     return true;
 }
 
-void JniHostMethods::callStaticVoidMethod(const StaticMethodInfo& info) {
-    JNIEnv* env = info.env;
-    if (!env || !info.classRef || !info.methodId) {
-        return;
-    }
-    env->CallStaticVoidMethod(info.classRef, info.methodId);
+std::optional<std::string> JniHostMethods::takeException(JNIEnv* env) {
     jthrowable thrown = env->ExceptionOccurred();
     if (!thrown) {
-        return;
+        return std::nullopt;
     }
     env->ExceptionClear();
     std::string text = describe(env, thrown);
     env->DeleteLocalRef(thrown);
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    engine::log("host call threw %s", text.empty() ? "an exception" : text.c_str());
+    return text.empty() ? "an exception" : text;
+}
+
+bool JniHostMethods::logThrown(JNIEnv* env) {
+    const std::optional<std::string> thrown = takeException(env);
+    if (thrown) {
+        engine::log("host call threw %s", thrown->c_str());
+    }
+    return thrown.has_value();
 }
 
 void JniHostMethods::deleteLocalRef(const StaticMethodInfo& info) {

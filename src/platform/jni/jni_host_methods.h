@@ -2,6 +2,9 @@
 
 #include <jni.h>
 
+#include <optional>
+#include <string>
+
 namespace platform {
 
 /// What a static-method lookup hands back: the calling thread's environment, a local reference
@@ -27,15 +30,40 @@ class JniHostMethods final {
     /// the class or the method is absent.
     bool getStaticMethodInfo(StaticMethodInfo& info, const char* classPath, const char* method,
                              const char* signature);
-    /// Logs and clears, in one line, an exception the host method threw.
-    void callStaticVoidMethod(const StaticMethodInfo& info);
+    /// Calls the static method found by getStaticMethodInfo with `args` (JNI types, in the order
+    /// of its signature); an exception it throws is logged in one line and cleared.
+    template <typename... Args>
+    void callStaticVoidMethod(const StaticMethodInfo& info, Args... args) {
+        if (info.env && info.classRef && info.methodId) {
+            info.env->CallStaticVoidMethod(info.classRef, info.methodId, args...);
+            logThrown(info.env);
+        }
+    }
+    /// As callStaticVoidMethod, for a method returning an int: its result, or `otherwise` when it
+    /// threw.
+    template <typename... Args>
+    jint callStaticIntMethod(const StaticMethodInfo& info, jint otherwise, Args... args) {
+        if (!info.env || !info.classRef || !info.methodId) {
+            return otherwise;
+        }
+        const jint result = info.env->CallStaticIntMethod(info.classRef, info.methodId, args...);
+        return logThrown(info.env) ? otherwise : result;
+    }
     /// Deletes the class reference handed out by getStaticMethodInfo.
     void deleteLocalRef(const StaticMethodInfo& info);
 
-  private:
     /// The calling thread's environment, attaching the thread when needed; null when the VM
     /// refuses.
-    JNIEnv* threadEnv();
+    JNIEnv* env();
+
+    /// The text of the exception pending on `env` ("java.io.IOException: ..." on one line),
+    /// which is cleared; nothing when none is pending.
+    static std::optional<std::string> takeException(JNIEnv* env);
+    /// Logs in one line ("host call threw ...") and clears the exception pending on `env`; false
+    /// when none was.
+    static bool logThrown(JNIEnv* env);
+
+  private:
     /// A local reference to the class at `classPath` ("org/example/Main"), or null with no
     /// exception pending.
     jclass findClass(JNIEnv* env, const char* classPath);

@@ -1,4 +1,4 @@
-// The entry point the Java VM calls when it loads this library.
+// What the Java VM that loads the phone library gives the game: the host calls through it.
 
 #include <jni.h>
 
@@ -11,8 +11,6 @@
 #include "platform/jni/jni_version.h"
 
 namespace {
-
-using platform::kJniVersion;
 
 // The lookup of the VM that loaded this library. Its global reference to the app's class loader
 // is never released: it keeps that loader, and so this library, loaded for the process's life.
@@ -64,10 +62,12 @@ jmethodID loadClassMethod(JNIEnv* env) {
 
 }  // namespace
 
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+namespace platform {
+
+bool startJniHost(JavaVM* vm) {
     void* env = nullptr;
     if (vm->GetEnv(&env, kJniVersion) != JNI_OK) {
-        return JNI_ERR;
+        return false;
     }
     auto* jni = static_cast<JNIEnv*>(env);
     jmethodID loadClass = loadClassMethod(jni);
@@ -80,10 +80,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     }
     methods.emplace(vm, appClassLoader, loadClass);
     bridge.emplace(*methods, LASERTAP_HOST_ACTIVITY_CLASS);
-    return kJniVersion;
+    return true;
 }
-
-namespace platform {
 
 ads::HostBridge* jniHostBridge() {
     return bridge ? &*bridge : nullptr;

@@ -1,7 +1,6 @@
 #include "platform/particles/plist_particle_source.h"
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -211,7 +210,10 @@ std::string folderOf(const std::string& file) {
 }  // namespace
 
 PlistParticleSource::PlistParticleSource(std::string assetsDir, engine::PictureSource& pictures)
-    : assetsDir_(std::move(assetsDir)), pictures_(pictures) {}
+    : folder_(std::in_place, std::move(assetsDir)), assets_(*folder_), pictures_(pictures) {}
+
+PlistParticleSource::PlistParticleSource(AssetReader& assets, engine::PictureSource& pictures)
+    : assets_(assets), pictures_(pictures) {}
 
 std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::particles(
     const std::string& file) {
@@ -227,13 +229,12 @@ std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::particles(
 }
 
 std::shared_ptr<const engine::ParticleConfig> PlistParticleSource::load(const std::string& file) {
-    const std::filesystem::path path = std::filesystem::path(assetsDir_) / file;
-    const BoundedRead read = readBoundedFile(path, kMaxParticleFileBytes);
+    const BoundedRead read = assets_.read(file, kMaxParticleFileBytes);
     std::string error;
     std::shared_ptr<const engine::ParticleConfig> config;
     if (!read.ok()) {
         error = (read.status == BoundedRead::Status::Missing ? "cannot open " : "cannot read ") +
-                path.string() + ": " + read.problem;
+                assets_.where(file) + ": " + read.problem;
     } else {
         config = particlesFromText(read.bytes, file, pictures_, error);
     }

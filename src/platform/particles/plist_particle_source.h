@@ -2,21 +2,25 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/particle_config.h"
 #include "engine/services.h"
+#include "platform/files/asset_reader.h"
 
 namespace platform {
 
-/// Reads emitter descriptions from XML property-list files under `assetsDir`, as particle design
+/// Reads emitter descriptions from XML property-list asset files, as particle design
 /// tools write them. The texture is the image embedded in the file when it decodes, else the
 /// picture file it names, looked up beside the description. Loaded configs are cached by file name;
 /// a file that fails is logged (one line) each time it is asked for.
 class PlistParticleSource : public engine::ParticleSource {
   public:
-    /// `pictures` must outlive this source.
+    /// The files under `assetsDir`; `pictures` must outlive this source.
     PlistParticleSource(std::string assetsDir, engine::PictureSource& pictures);
+    /// The files `assets` reads; both must outlive this source.
+    PlistParticleSource(AssetReader& assets, engine::PictureSource& pictures);
 
     std::shared_ptr<const engine::ParticleConfig> particles(const std::string& file) override;
 
@@ -24,7 +28,9 @@ class PlistParticleSource : public engine::ParticleSource {
     /// Reads the file (a regular file of at most 4 MiB) and builds its emitter.
     std::shared_ptr<const engine::ParticleConfig> load(const std::string& file);
 
-    std::string assetsDir_;
+    /// The reader of the first constructor's folder.
+    std::optional<FolderAssetReader> folder_;
+    AssetReader& assets_;
     engine::PictureSource& pictures_;
     std::map<std::string, std::shared_ptr<const engine::ParticleConfig>> cache_;
 };
