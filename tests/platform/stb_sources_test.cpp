@@ -81,6 +81,8 @@ TEST(StbSourcesTest, AnAssetThatCannotBeUsedIsOneLineOnceAndNull) {
         /// Puts something that is not a usable asset at `path`.
         std::function<void(const std::string& path)> make;
         const char* problem;
+        /// The font's problem, when it is not the picture's.
+        const char* fontProblem = nullptr;
     };
     const Case cases[] = {
         {"missing", [](const std::string&) {}, "No such file"},
@@ -88,6 +90,16 @@ TEST(StbSourcesTest, AnAssetThatCannotBeUsedIsOneLineOnceAndNull) {
          ""},
         {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          "not a regular file (a pipe)"},
+        {"a small file declaring a huge picture",
+         [](const std::string& path) {
+             // A PNG signature and header chunk of 65535 x 65535 pixels, and nothing else.
+             const unsigned char header[] = {
+                 0x89, 'P',  'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                 0,    0xff, 0xff, 0,   0,    0xff, 0xff, 8,    6, 0, 0, 0,  0,   0,   0,   0};
+             std::ofstream(path, std::ios::binary)
+                 .write(reinterpret_cast<const char*>(header), sizeof header);
+         },
+         "it declares 65535 x 65535 pixels", "not a TrueType font"},
         {"oversized",
          [](const std::string& path) {
              std::ofstream(path).put('x');
@@ -108,11 +120,11 @@ TEST(StbSourcesTest, AnAssetThatCannotBeUsedIsOneLineOnceAndNull) {
             EXPECT_EQ(pictures.picture("art.png"), nullptr);
             EXPECT_EQ(fonts.font("face.ttf", 20), nullptr);
         }
-        EXPECT_THAT(
-            log.lines,
-            ElementsAre(
-                AllOf(HasSubstr("picture \"art.png\" cannot be loaded"), HasSubstr(c.problem)),
-                AllOf(HasSubstr("font \"face.ttf\" cannot be loaded"), HasSubstr(c.problem))));
+        EXPECT_THAT(log.lines,
+                    ElementsAre(AllOf(HasSubstr("picture \"art.png\" cannot be loaded"),
+                                      HasSubstr(c.problem)),
+                                AllOf(HasSubstr("font \"face.ttf\" cannot be loaded"),
+                                      HasSubstr(c.fontProblem ? c.fontProblem : c.problem))));
     }
 }
 

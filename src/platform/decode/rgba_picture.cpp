@@ -1,13 +1,16 @@
 #include "platform/decode/rgba_picture.h"
 
-#include <climits>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
+
+#include "platform/files/bounded_file.h"
+#include "platform/files/picture_header.h"
 
 namespace platform {
 
@@ -33,8 +36,13 @@ RgbaPicture::RgbaPicture(std::string pictureName, int pictureWidth, int pictureH
 
 std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
                                            std::size_t size, std::string& error) {
-    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
-        error = size == 0 ? "no data" : "too large";
+    if (size == 0 || size > kMaxPictureFileBytes) {
+        error = size == 0 ? "no data" : "larger than " + sizeText(kMaxPictureFileBytes);
+        return nullptr;
+    }
+    // The size the header declares, before stb allocates for it.
+    error = pictureSizeProblem({reinterpret_cast<const char*>(bytes), size});
+    if (!error.empty()) {
         return nullptr;
     }
     int width = 0;

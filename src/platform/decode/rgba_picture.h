@@ -30,7 +30,8 @@ class RgbaPicture : public engine::Picture, public std::enable_shared_from_this<
 };
 
 /// Decodes an encoded image (PNG, JPEG, ...) of `size` bytes with stb_image; null with `error`
-/// set on failure.
+/// set on failure. Bytes beyond the picture file limit, or whose header declares more than
+/// kMaxPictureSide pixels a side, are refused before stb allocates anything.
 std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
                                            std::size_t size, std::string& error);
 

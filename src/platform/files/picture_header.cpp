@@ -65,8 +65,9 @@ std::optional<PictureSize> bmp(std::string_view bytes) {
     }
     // The height is negative for pictures stored top row first.
     const auto height = static_cast<std::int32_t>(littleEndian(bytes, 22, 4));
-    return PictureSize{static_cast<std::int32_t>(littleEndian(bytes, 18, 4)),
-                       height < 0 ? -static_cast<long>(height) : static_cast<long>(height)};
+    return PictureSize{
+        static_cast<std::int32_t>(littleEndian(bytes, 18, 4)),
+        height < 0 ? -static_cast<std::int64_t>(height) : static_cast<std::int64_t>(height)};
 }
 
 /// Image width (tag 256) and length (tag 257) of the first directory.
@@ -88,7 +89,7 @@ std::optional<PictureSize> tiff(std::string_view bytes) {
         }
         const std::uint32_t tag = read(entry, 2);
         const std::uint32_t type = read(entry + 2, 2);
-        const long value = type == 3 ? read(entry + 8, 2) : read(entry + 8, 4);
+        const std::int64_t value = type == 3 ? read(entry + 8, 2) : read(entry + 8, 4);
         if (tag == 256) {
             size.width = value;
         } else if (tag == 257) {

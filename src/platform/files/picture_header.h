@@ -4,6 +4,7 @@
 // file cannot make the decoder allocate gigabytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@ namespace platform {
 /// Pictures larger than this on either side are refused undecoded.
 inline constexpr int kMaxPictureSide = 4096;
 
+/// 64 bits on every platform (a page's long has 32), so any declared size fits.
 struct PictureSize {
-    long width = 0;
-    long height = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
 };
 
 /// The width and height declared by a PNG, JPEG, GIF, BMP or TIFF file's header. No value, with
