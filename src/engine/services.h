@@ -40,7 +40,8 @@ class Picture {
 
     /// Size in design units at scale 1.
     Size designSize() const {
-        return {static_cast<float>(width) / contentScale, static_cast<float>(height) / contentScale};
+        return {static_cast<float>(width) / contentScale,
+                static_cast<float>(height) / contentScale};
     }
 };
 

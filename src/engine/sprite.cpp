@@ -25,7 +25,8 @@ Quad quadFor(const Affine& toFrame, Size size, Color4B color) {
 
 Size fittedSize(Size size, PictureFit fit, const Affine& toFrame) {
     // Frame pixels per unit along the box's own axes.
-    const float alongX = std::hypot(toFrame.a, toFrame.b), alongY = std::hypot(toFrame.c, toFrame.d);
+    const float alongX = std::hypot(toFrame.a, toFrame.b),
+                alongY = std::hypot(toFrame.c, toFrame.d);
     if (fit == PictureFit::Stretch || alongX <= 0 || alongY <= 0 ||
         std::abs(alongX - alongY) <= 1e-4f * std::max(alongX, alongY)) {
         return size;

@@ -81,7 +81,8 @@ void View::setPlacement(Vec2 origin, float scale) {
 
 Vec2 View::convertToGL(Vec2 viewPoint) const {
     const Vec2 frame{viewPoint.x - touchOrigin_.x, viewPoint.y - touchOrigin_.y};
-    return {(frame.x - viewport_.x) / scaleX_, (frameSize_.height - frame.y - viewport_.y) / scaleY_};
+    return {(frame.x - viewport_.x) / scaleX_,
+            (frameSize_.height - frame.y - viewport_.y) / scaleY_};
 }
 
 Vec2 View::surfaceToTouch(Vec2 surface) const {
@@ -91,7 +92,11 @@ Vec2 View::surfaceToTouch(Vec2 surface) const {
 
 Affine View::designToFrame() const {
     const float k = placementScale_;
-    return {scaleX_ * k, 0, 0, -scaleY_ * k, origin_.x + viewport_.x * k,
+    return {scaleX_ * k,
+            0,
+            0,
+            -scaleY_ * k,
+            origin_.x + viewport_.x * k,
             origin_.y + (frameSize_.height - viewport_.y) * k};
 }
 

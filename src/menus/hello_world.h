@@ -4,8 +4,8 @@
 
 #include "engine/events.h"
 #include "engine/scene.h"
-#include "shell/screen_nodes.h"
 #include "engine/sprite.h"
+#include "shell/screen_nodes.h"
 
 /// The home screen: background, title with its particles, the play button and the sound switch.
 /// Node fields are non-owning (the nodes are the layer's children) and null when a picture is

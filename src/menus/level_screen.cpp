@@ -103,9 +103,7 @@ bool Level_Screen::init() {
 
 void Level_Screen::dressButtons() {
     // Only buttons that answer a tap look pressed: those drawn at full opacity.
-    const auto answers = [](const engine::Sprite& button) {
-        return button.opacity() == kOpaque;
-    };
+    const auto answers = [](const engine::Sprite& button) { return button.opacity() == kOpaque; };
     pressedLooks_.add(homeButton, answers);
     pressedLooks_.add(nextButton, answers);
     pressedLooks_.add(backButton, answers);
@@ -123,7 +121,8 @@ void Level_Screen::dressButtons() {
         }
         if (auto lock = engine::Sprite::create(kLockPicture)) {
             const engine::Size box = tile->contentSize();
-            lock->setPosition({box.width / 2 + kLockOffset, box.height / 2 - kLockOffset * squeeze});
+            lock->setPosition(
+                {box.width / 2 + kLockOffset, box.height / 2 - kLockOffset * squeeze});
             tile->addChild(std::move(lock), 1);
         }
     }

@@ -6,8 +6,8 @@
 
 #include "engine/events.h"
 #include "engine/scene.h"
-#include "shell/screen_nodes.h"
 #include "engine/sprite.h"
+#include "shell/screen_nodes.h"
 #include "shell/screens.h"
 
 /// The level select screen: a button per level (35) on pages of ten, one page on screen at a time;

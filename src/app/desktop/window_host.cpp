@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -84,6 +85,52 @@ std::optional<PixelSize> usableArea(SDL_Window* window) {
     return PixelSize{usable.w, usable.h};
 }
 
+/// Gives the window manager a moment to frame a new window: its title bar and borders are known
+/// only once it has put them around the window, after the window was mapped.
+void waitForFrame(SDL_Window* window) {
+    constexpr Uint32 kLongestWaitMs = 250;
+    const Uint32 start = SDL_GetTicks();
+    int top = 0;
+    while (SDL_GetTicks() - start < kLongestWaitMs) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) == 0 && top > 0) {
+            return;
+        }
+        SDL_Delay(5);
+    }
+}
+
+/// Moves a framed window so that its frame, title bar included, lies within the display's usable
+/// area. Window managers differ in whether a requested position is the window's or its frame's,
+/// so the window is placed, looked at where it landed, and moved by what stuck out.
+void keepFrameOnScreen(SDL_Window* window) {
+    SDL_Rect usable{};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 ||
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int askedX = usable.x + left + (usable.w - left - right - width) / 2;
+    const int askedY = usable.y + top + (usable.h - top - bottom - height) / 2;
+    SDL_SetWindowPosition(window, askedX, askedY);
+    constexpr Uint32 kSettleMs = 100;
+    const Uint32 start = SDL_GetTicks();
+    int x = askedX, y = askedY;
+    while (SDL_GetTicks() - start < kSettleMs) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+    SDL_GetWindowPosition(window, &x, &y);
+    const int below = y + height + bottom - (usable.y + usable.h);
+    const int above = usable.y - (y - top);
+    const int shift = below > 0 ? -std::min(below, std::max(0, -above)) : (above > 0 ? above : 0);
+    if (shift != 0) {
+        SDL_SetWindowPosition(window, askedX, askedY + shift);
+    }
+}
+
 /// Opens the window at the size that fits the usable area, fitting it again once its frame is
 /// known, and says so in one line in `notes` when a requested size had to shrink.
 SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std::string>& notes) {
@@ -101,6 +148,7 @@ SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std:
     if (window == nullptr) {
         return nullptr;
     }
+    waitForFrame(window);
     area = usableArea(window);
     if (area) {
         const WindowFit framed = fitWindow(*area, requested);
@@ -108,8 +156,8 @@ SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std:
             fit = framed;
             fittedTo = *area;
             SDL_SetWindowSize(window, fit.size.width, fit.size.height);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
+        keepFrameOnScreen(window);
     }
     if (fit.shrunk) {
         notes.push_back("a " + sizeText(*requested) + " window does not fit the " +

@@ -25,9 +25,9 @@ void WindowInput::handle(const SDL_Event& event) {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
-            core_.mouse(event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Down : TouchPhase::Up,
-                        touchPoint(static_cast<float>(event.button.x),
-                                   static_cast<float>(event.button.y)));
+            core_.mouse(
+                event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Down : TouchPhase::Up,
+                touchPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
@@ -65,8 +65,9 @@ void WindowInput::finger(const SDL_TouchFingerEvent& event) {
                                                               : TouchPhase::Up;
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    core_.finger(phase, event.fingerId,
-                 touchPoint(event.x * static_cast<float>(width), event.y * static_cast<float>(height)));
+    core_.finger(
+        phase, event.fingerId,
+        touchPoint(event.x * static_cast<float>(width), event.y * static_cast<float>(height)));
 }
 
 engine::Vec2 WindowInput::touchPoint(float x, float y) const {
@@ -75,8 +76,9 @@ engine::Vec2 WindowInput::touchPoint(float x, float y) const {
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     SDL_Renderer* renderer = SDL_GetRenderer(window_);
     engine::Vec2 surface{x, y};
-    if (renderer != nullptr && SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight) == 0 &&
-        windowWidth > 0 && windowHeight > 0) {
+    if (renderer != nullptr &&
+        SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight) == 0 && windowWidth > 0 &&
+        windowHeight > 0) {
         surface = {x * static_cast<float>(pixelWidth) / static_cast<float>(windowWidth),
                    y * static_cast<float>(pixelHeight) / static_cast<float>(windowHeight)};
     }

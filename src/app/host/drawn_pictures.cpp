@@ -27,7 +27,9 @@ void DrawnPictures::fillRect(float x, float y, float width, float height, engine
 std::string DrawnPictures::json() const {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [name, drawn] : drawn_) {
-        out[name] = {{"w", drawn.width}, {"h", drawn.height}, {"pw", drawn.pixelWidth},
+        out[name] = {{"w", drawn.width},
+                     {"h", drawn.height},
+                     {"pw", drawn.pixelWidth},
                      {"ph", drawn.pixelHeight}};
     }
     return out.dump();

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/director.h"
-#include "engine/view.h"
 #include "engine/events.h"
+#include "engine/view.h"
 
 namespace {
 

@@ -191,8 +191,8 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_drawn() {
     text = "{\"surface\":[" + std::to_string(host->frameWidth) + "," +
            std::to_string(host->frameHeight) + "],\"frame\":[" + std::to_string(frame.x) + "," +
            std::to_string(frame.y) + "," + std::to_string(frame.width) + "," +
-           std::to_string(frame.height) + "],\"ratio\":" +
-           std::to_string(emscripten_get_device_pixel_ratio()) +
+           std::to_string(frame.height) +
+           "],\"ratio\":" + std::to_string(emscripten_get_device_pixel_ratio()) +
            ",\"sideways\":" + (host->sideways ? "true" : "false") +
            ",\"density\":" + std::to_string(host->session.density()) +
            ",\"pictures\":" + host->measured + "}";

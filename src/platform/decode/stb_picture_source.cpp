@@ -14,12 +14,25 @@ engine::PicturePtr StbPictureSource::picture(const std::string& file) {
         return found->second;
     }
     std::shared_ptr<RgbaPicture> picture;
-    const engine::PictureLook look = lookOf(file);
-    const BoundedRead read = assets_.read(look.path, kMaxPictureFileBytes);
-    std::string error = read.problem;
-    if (read.ok()) {
-        picture = decodePicture(file, reinterpret_cast<const unsigned char*>(read.bytes.data()),
-                                read.bytes.size(), error);
+    engine::PictureLook look = lookOf(file);
+    std::string error;
+    // Without its denser copy a picture still shows, from its 1x file.
+    for (const bool dense : {true, false}) {
+        if (!dense) {
+            if (look.path == file) {
+                break;
+            }
+            look = {file, 1, look.fit};
+        }
+        const BoundedRead read = assets_.read(look.path, kMaxPictureFileBytes);
+        error = read.problem;
+        if (read.ok()) {
+            picture = decodePicture(file, reinterpret_cast<const unsigned char*>(read.bytes.data()),
+                                    read.bytes.size(), error);
+        }
+        if (picture) {
+            break;
+        }
     }
     if (picture) {
         picture->contentScale = look.contentScale;

@@ -70,10 +70,15 @@ engine::PicturePtr PictureCache::picture(const std::string& file,
             }
         }
         std::string problem;
-        engine::PicturePtr picture = withLook(
-            loadPictureFile(assetPath(assetsDir_, look.path.empty() ? file : look.path), file,
-                            decode_, problem),
-            look);
+        engine::PicturePtr picture =
+            withLook(loadPictureFile(assetPath(assetsDir_, look.path.empty() ? file : look.path),
+                                     file, decode_, problem),
+                     look);
+        if (!picture && !look.path.empty() && look.path != file) {
+            // Without its denser copy a picture still shows, from its 1x file.
+            picture = withLook(loadPictureFile(assetPath(assetsDir_, file), file, decode_, problem),
+                               {file, 1, look.fit});
+        }
         if (!picture) {
             engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());
         }

@@ -44,7 +44,8 @@ SdlPictureSource::SdlPictureSource(std::string assetsDir, PictureDecoder decode,
       aheadDecoder_(ahead ? std::move(ahead) : cache_.decoder()) {}
 
 engine::PicturePtr SdlPictureSource::picture(const std::string& file) {
-    return cache_.picture(file, [&] { return takeDecodedAhead(file); }, lookOf(file));
+    return cache_.picture(
+        file, [&] { return takeDecodedAhead(file); }, lookOf(file));
 }
 
 engine::PicturePtr SdlPictureSource::pictureFromMemory(const std::string& key,
@@ -67,8 +68,8 @@ std::shared_ptr<const void> SdlPictureSource::decodeAhead(const std::string& fil
         std::async(std::launch::async, [look = lookOf(file), assetsDir = cache_.assetsDir(), file,
                                         decode = aheadDecoder_] {
             std::string problem;
-            return withLook(
-                loadPictureFile(assetPath(assetsDir, look.path), file, decode, problem), look);
+            return withLook(loadPictureFile(assetPath(assetsDir, look.path), file, decode, problem),
+                            look);
         }).share());
     ahead_[file] = decoded;
     return decoded;
