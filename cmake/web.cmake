@@ -41,7 +41,7 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
     src/platform/web/*.cpp src/platform/gles/*.cpp src/platform/decode/*.cpp
     src/platform/particles/*.cpp
     src/platform/files/bounded_file.cpp src/platform/files/asset_reader.cpp
-    src/platform/files/picture_header.cpp)
+    src/platform/files/picture_header.cpp src/platform/pictures/*.cpp)
 add_library(lasertap_web_platform STATIC ${WEB_PLATFORM_SOURCES})
 target_include_directories(lasertap_web_platform SYSTEM PUBLIC ${WEB_HEADERS})
 target_link_libraries(lasertap_web_platform PUBLIC lasertap_engine web_tinyxml2 web_zlib)

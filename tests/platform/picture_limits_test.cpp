@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode/stb_picture_source.h"
 #include "platform/files/picture_header.h"
 #include "platform/sdl/sdl_picture_source.h"
 #include "platform/sdl_test_support.h"
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Decoders, PictureSourceLimitsTest,
     testing::Values(DecoderCase{"now", platform::decodeSdlPictureNow},
                     DecoderCase{"whenDrawn", platform::decodeSdlPictureWhenDrawn},
-                    DecoderCase{"sizeOnly", platform::sdlPictureSizeOnly}),
+                    DecoderCase{"sizeOnly", platform::sdlPictureSizeOnly},
+                    DecoderCase{"stb", platform::decodeStbPicture}),
     [](const testing::TestParamInfo<DecoderCase>& info) { return info.param.name; });
 
 TEST_P(PictureSourceLimitsTest, AHugeDeclaredPictureIsRefusedWithOneLineBeforeDecoding) {

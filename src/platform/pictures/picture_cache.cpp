@@ -21,7 +21,11 @@ std::string pictureBytesProblem(std::string_view bytes) {
 
 engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,
                                    const PictureDecoder& decode, std::string& problem) {
-    const BoundedRead read = readBoundedFile(path, kMaxPictureFileBytes);
+    return decodeRead(readBoundedFile(path, kMaxPictureFileBytes), name, decode, problem);
+}
+
+engine::PicturePtr decodeRead(const BoundedRead& read, const std::string& name,
+                              const PictureDecoder& decode, std::string& problem) {
     problem = read.ok() ? pictureBytesProblem(read.bytes) : read.problem;
     if (!problem.empty()) {
         return nullptr;
@@ -45,6 +49,9 @@ engine::PicturePtr withLook(engine::PicturePtr picture, const engine::PictureLoo
 
 PictureCache::PictureCache(std::string assetsDir, PictureDecoder decode)
     : assetsDir_(std::move(assetsDir)), decode_(std::move(decode)) {}
+
+PictureCache::PictureCache(PictureReader read, PictureDecoder decode)
+    : read_(std::move(read)), decode_(std::move(decode)) {}
 
 engine::PicturePtr PictureCache::find(Entry& entry,
                                       const std::function<engine::PicturePtr()>& make) {
@@ -70,14 +77,15 @@ engine::PicturePtr PictureCache::picture(const std::string& file,
             }
         }
         std::string problem;
-        engine::PicturePtr picture =
-            withLook(loadPictureFile(assetPath(assetsDir_, look.path.empty() ? file : look.path),
-                                     file, decode_, problem),
-                     look);
+        // Read through the host's reader, or from the folder.
+        const auto load = [&](const std::string& source) {
+            return read_ ? decodeRead(read_(source, kMaxPictureFileBytes), file, decode_, problem)
+                         : loadPictureFile(assetPath(assetsDir_, source), file, decode_, problem);
+        };
+        engine::PicturePtr picture = withLook(load(look.path.empty() ? file : look.path), look);
         if (!picture && !look.path.empty() && look.path != file) {
             // Without its denser copy a picture still shows, from its 1x file.
-            picture = withLook(loadPictureFile(assetPath(assetsDir_, file), file, decode_, problem),
-                               {file, 1, look.fit});
+            picture = withLook(load(file), {file, 1, look.fit});
         }
         if (!picture) {
             engine::warn("picture \"%s\" cannot be loaded: %s", file.c_str(), problem.c_str());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/files/bounded_file.h"
 
 namespace platform {
 
@@ -23,6 +24,13 @@ using PictureDecoder = std::function<engine::PicturePtr(
 /// declares 65535 x 65535 pixels", ...).
 std::string pictureBytesProblem(std::string_view bytes);
 
+/// Reads a host's asset `file` (within `maxBytes`), as platform::AssetReader does.
+using PictureReader = std::function<BoundedRead(const std::string& file, std::size_t maxBytes)>;
+
+/// Checks what was read and decodes it; null with the reason in `problem`. Safe on any thread.
+engine::PicturePtr decodeRead(const BoundedRead& read, const std::string& name,
+                              const PictureDecoder& decode, std::string& problem);
+
 /// Reads `path` (a regular file within the picture file limit), checks its bytes and decodes
 /// them; null with the reason in `problem`. Safe on any thread.
 engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,
@@ -33,7 +41,10 @@ engine::PicturePtr withLook(engine::PicturePtr picture, const engine::PictureLoo
 
 class PictureCache {
   public:
+    /// Pictures read from the folder `assetsDir`.
     PictureCache(std::string assetsDir, PictureDecoder decode);
+    /// Pictures read through `read` (a host's asset reader).
+    PictureCache(PictureReader read, PictureDecoder decode);
 
     /// The live picture of assetsDir/file, else `madeElsewhere()` when that gives one (a picture
     /// decoded ahead), else the file decoded: read from `look.path` (the file itself when empty),
@@ -64,6 +75,7 @@ class PictureCache {
     static engine::PicturePtr find(Entry& entry, const std::function<engine::PicturePtr()>& make);
 
     std::string assetsDir_;
+    PictureReader read_;
     PictureDecoder decode_;
     std::unordered_map<std::string, Entry> byFile_;
     std::unordered_map<std::string, Entry> byKey_;
