@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 build=build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLASERTAP_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target laser-tap-bench-table >/dev/null
+cmake --build "$build" -j8 --target laser-tap-bench-table >/dev/null
 
 # The window start-up figure needs an X display: a virtual one of our own.
 display=99
@@ -52,8 +52,15 @@ How to read it:
   process (the game's, the C++ library's, SDL's) over 600 frames of real 1/60 s updates, once the
   screen has come in; a level in play counts its box releases.
 - **start-up**: from spawning the process to the return of its first SDL_RenderPresent (a
-  preloaded probe, bench/probe, stamps the time and ends the process), under Xvfb; medians of 5
-  interleaved runs.
+  preloaded probe, bench/probe, stamps the time and ends the process), under Xvfb, beside the
+  floor opening the same window with the same libraries and presenting it cleared; and to its
+  second present, the home screen's first frame (the window shows cleared first), beside the
+  floor that loads the home screen's pictures and music and draws that frame; medians of 11
+  interleaved runs, the spread their lowest and highest.
+- **play-through**: the wall time of \`laser-tap --headless --autoplay\` (all 35 levels, a fresh
+  data directory each run) beside the same run of \`laser-tap-size-only\` (bench/stub: the
+  headless runner with its picture decoder stubbed out, every picture its header's size and no
+  pixels); medians of 7 interleaved runs. Most of either is the progress file's durable writes.
 - **memory**: peak resident set (GNU time) of \`laser-tap --headless --autoplay\` (all 35 levels)
   and of the floor's play-through; medians of 5 interleaved runs.
 - **level scene**: building level 18's scene (pictures already decoded), and the longest frame

@@ -100,7 +100,7 @@ std::string tiffHeader(int width, int height) {
 struct HeaderCase {
     const char* name;
     std::string bytes;
-    long width, height;
+    std::int64_t width, height;
 };
 
 TEST(PictureHeaderTest, ReadsTheDeclaredSizeOfEachFormat) {

@@ -53,8 +53,8 @@ PictureCache::PictureCache(std::string assetsDir, PictureDecoder decode)
 PictureCache::PictureCache(PictureReader read, PictureDecoder decode)
     : read_(std::move(read)), decode_(std::move(decode)) {}
 
-engine::PicturePtr PictureCache::find(Entry& entry,
-                                      const std::function<engine::PicturePtr()>& make) {
+template <typename Make>
+engine::PicturePtr PictureCache::find(Entry& entry, const Make& make) {
     if (entry.failed) {
         return nullptr;
     }

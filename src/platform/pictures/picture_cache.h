@@ -72,7 +72,10 @@ class PictureCache {
         bool failed = false;
     };
     /// The live picture of `entry`, or a new one from `make` (remembered either way).
-    static engine::PicturePtr find(Entry& entry, const std::function<engine::PicturePtr()>& make);
+    /// A template, so no call allocates a function object (a sprite's change of picture is a
+    /// lookup here, in play).
+    template <typename Make>
+    static engine::PicturePtr find(Entry& entry, const Make& make);
 
     std::string assetsDir_;
     PictureReader read_;
