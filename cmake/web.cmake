@@ -1,6 +1,7 @@
 # The web build: the engine and the game as on the desktop, the browser's services
 # (src/platform/web) and the page's host (src/app/web), linked by emscripten into
-# laser-tap.{js,wasm,data} beside our own page. tools/web.sh configures and builds it.
+# laser-tap.{js,wasm} beside our own page, which fetches the game's files itself (site/assets).
+# tools/web.sh configures and builds it.
 
 set(LASERTAP_WEB_SOURCES "" CACHE PATH
     "Folder holding the unpacked Debian sources of tinyxml2 and zlib (tools/web/fetch-sources.sh)")
@@ -53,6 +54,7 @@ add_subdirectory(src/app/host)
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
 add_executable(laser-tap ${WEB_APP_SOURCES})
 target_link_libraries(laser-tap PRIVATE lasertap_host lasertap_web_platform)
+target_compile_options(laser-tap PRIVATE -Wno-dollar-in-identifier-extension)
 # The folder that is served: the page and the program, nothing of the build.
 set_target_properties(laser-tap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/page)
@@ -60,18 +62,32 @@ target_link_options(laser-tap PRIVATE
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn,_laser_tap_back
     -sEXPORTED_RUNTIME_METHODS=ccall
-    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-    --exclude-file "*.LICENSE")
+    # The page's loader writes the files into the file system as they arrive.
+    -sFORCE_FILESYSTEM=1
+    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js)
 set_property(TARGET laser-tap APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js)
 
-# Our page beside the program; a change of any asset repacks the data file.
-file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${WEB_PAGE}/*)
-file(GLOB ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-add_custom_command(TARGET laser-tap POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PAGE_FILES} $<TARGET_FILE_DIR:laser-tap>
+# The game's files, each compressed on its own for the page (site/assets), and their table.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB_RECURSE ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set(ASSET_INDEX ${CMAKE_BINARY_DIR}/asset-index.json)
+add_custom_command(OUTPUT ${ASSET_INDEX}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/pack-assets.py
+        ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/site ${ASSET_INDEX}
+    DEPENDS ${ASSET_FILES} ${CMAKE_SOURCE_DIR}/tools/web/pack-assets.py
+    COMMENT "Compressing the game's files for the page"
     VERBATIM)
-set_property(TARGET laser-tap APPEND PROPERTY LINK_DEPENDS ${ASSET_FILES})
+add_custom_target(web_assets DEPENDS ${ASSET_INDEX})
+
+# The page around the program: index.html with its loader and the files' table, the icons, the
+# manifest and the service worker, and gzip copies of the program.
+file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${WEB_PAGE}/*)
+add_custom_target(web_page ALL
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/make-page.py
+        ${WEB_PAGE} $<TARGET_FILE_DIR:laser-tap> ${ASSET_INDEX}
+    DEPENDS laser-tap web_assets ${PAGE_FILES} ${CMAKE_SOURCE_DIR}/tools/web/make-page.py
+    COMMENT "Making the page"
+    VERBATIM)

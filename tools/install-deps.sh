@@ -13,6 +13,8 @@ packages=(
     libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     xvfb xdotool imagemagick time
     emscripten libstb-dev dpkg-dev python3 chromium
+    pngquant optipng lame fonttools
+    firefox-esr webkit2gtk-driver pulseaudio
     "$@"
 )
 # Node.js may come from elsewhere than Debian (its npm then comes with it): only the commands count.
@@ -35,7 +37,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# playwright-core only: it downloads no browser; the tests drive Debian's chromium.
+# The drivers only (playwright-core, puppeteer-core, selenium-webdriver): none downloads a browser;
+# the tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser.
 web_tests="$(dirname "$0")/../tests/web"
 stamp="$web_tests/node_modules/.package-lock.json"
 if [[ ! -f "$stamp" || "$web_tests/package-lock.json" -nt "$stamp" ]]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test (installing missing packages first): once in a normal build, then the
-# web build in Debian's chromium (once: it needs no second build), then once more with the address
-# and undefined-behaviour sanitizers.
+# web build in Debian's chromium, firefox-esr and WebKitGTK (once: it needs no second build), then
+# once more with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -30,7 +30,7 @@ if grep -qi sdl build-phone/CMakeFiles/lasertap.dir/link.txt ||
     exit 1
 fi
 nm -D --defined-only build-phone/liblasertap.so | grep -q ' JNI_OnLoad$'
-echo "== web build in chromium =="
+echo "== web build in chromium, gecko (firefox-esr) and webkit (WebKitGTK) =="
 tools/web.sh --build-only
 (cd tests/web && LASERTAP_GAME="$PWD/../../build/laser-tap" node --test)
 echo "== tests under address and undefined-behaviour sanitizers =="

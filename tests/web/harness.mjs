@@ -53,7 +53,7 @@ export async function launchBrowser() {
     // Chromium's sandbox cannot start as root; as any other user it stays on.
     chromiumSandbox: !isRoot,
     args: [
-      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync',
       // WebGL2 on the CPU, as no GPU is assumed.
       '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -66,14 +66,14 @@ export function newContext(browser) {
   return browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
 }
 
-/// Opens the game with the test hook; `query` adds to the address (e.g. 'level=1'). Collects the
-/// game's event lines (console) in `page.lines`.
+/// Opens the game with the test hook and the trace; `query` adds to the address (e.g. 'level=1').
+/// Collects the game's event lines (console) in `page.lines`.
 export async function openGame(context, url, query = '') {
   const page = await context.newPage();
   page.lines = [];
   page.on('console', (message) => page.lines.push(message.text()));
   page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
-  await page.goto(`${url}index.html?test${query ? '&' + query : ''}`);
+  await page.goto(`${url}index.html?test&trace=1${query ? '&' + query : ''}`);
   await waitForGame(page);
   return page;
 }

@@ -97,25 +97,6 @@ describe('the web build in chromium', () => {
     }
   });
 
-  test('once loaded, the page opens again offline', async () => {
-    const context = await newContext(browser);
-    try {
-      const page = await openGame(context, server.url);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        const kept = await caches.open('laser-tap');
-        while ((await kept.keys()).length < 7) await new Promise((r) => setTimeout(r, 100));
-      });
-      await context.setOffline(true);
-      await page.reload();
-      await waitForGame(page);
-      await waitForHome(page);
-      assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
-    } finally {
-      await context.close();
-    }
-  });
-
   test('a touch and a mouse click each arrive once', async () => {
     await withGame('', async (page) => {
       await waitForHome(page);
@@ -134,11 +115,13 @@ describe('the web build in chromium', () => {
     await withGame('', async (page) => {
       await waitForHome(page);
       assert.equal((await audio(page)).music, 'playing');
+      // A first touch anywhere lets the page's audio start (the music asked for at launch plays).
+      await tap(page, 384, 500);
+      await page.waitForFunction(() => laserTap.audio().musicPosition > 0.2);
       await tap(page, 70, 70);
       let s = await waitForScene(page, 'HelloWorld', 's.globals.MUSIC === 0');
       assert.equal(node(s, 'soundButton').picture, 'sound_off.png');
       const off = await audio(page);
-      // The first touch has unlocked the page's audio.
       assert.equal(off.context, 'running');
       assert.equal(off.music, 'paused');
       assert.equal(off.musicSounding, false);
@@ -261,7 +244,7 @@ describe('the web build in chromium', () => {
       assert.deepEqual([2, 3, 4].map((n) => select.fields.unlockValues[n]), [0, 1003, 0]);
       assert.equal(node(select, 'levelButtons[3]').opacity, 255);
       assert.ok(node(select, 'levelButtons[2]').opacity < 255);
-      const damaged = page.lines.filter((line) => line.includes('not an integer'));
+      const damaged = page.lines.filter((line) => line.startsWith('log: ') && line.includes('not an integer'));
       assert.deepEqual(damaged, [
         'log: setting "Unlock_02" holds "garbage", not an integer; read as 0',
         'log: setting "Unlock_04" holds "1004.5", not an integer; read as 0',

@@ -18,10 +18,12 @@
 #include "app/host/options.h"
 #include "app/host/state_dump.h"
 #include "app/web/frame_stats.h"
+#include "app/web/page_history.h"
 #include "app/web/web_input.h"
 #include "app/web/web_session.h"
 #include "engine/director.h"
 #include "platform/gles/gles_renderer.h"
+#include "platform/web/page_files.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ struct WebHost {
     /// The canvas follows the viewport (a rotation, a toolbar shown or hidden, a zoom): its
     /// pixels, the frame's place on it, and the "turn upright" view of a phone held sideways.
     void follow(const Viewport& viewport);
+    /// True, with the clock stopped, while the game waits for files.
+    bool holdForFiles();
 
     app::EventLines out;
     app::WebSession session;
@@ -86,17 +90,40 @@ struct WebHost {
     std::string measured = "null";
     double last = emscripten_get_now();
     std::int64_t updates = 0;
+    bool waiting = false;
+    bool shownFirst = false;
 };
 
 WebHost* host = nullptr;
+
+bool WebHost::holdForFiles() {
+    // A screen whose pictures are still coming is neither played nor shown: the page keeps the
+    // last frame under its loading bar, and the game goes on where it was once they are in.
+    const bool waitingNow = session.waitingForFiles();
+    if (waitingNow != waiting) {
+        waiting = waitingNow;
+        platform::showWaitingForFiles(waiting);
+    }
+    if (waiting) {
+        core.restartClock();
+    }
+    return waiting;
+}
 
 void WebHost::frame() {
     auto& director = engine::Director::instance();
     const double now = emscripten_get_now();
     const double elapsedMs = now - last;
     last = now;
+    if (holdForFiles()) {
+        return;
+    }
     for (int due = core.beginFrame(now / 1000); due > 0 && core.update(); --due) {
         ++updates;
+    }
+    // An update may have asked for pictures still to come.
+    if (holdForFiles()) {
+        return;
     }
     renderer.beginFrame(frameWidth, frameHeight);
     if (measureNext) {
@@ -109,6 +136,11 @@ void WebHost::frame() {
     }
     session.drawBands(renderer);
     renderer.endFrame();
+    if (!shownFirst) {
+        shownFirst = true;
+        platform::showFirstFrame();
+    }
+    app::reportScreenDepth();
     stats.add(emscripten_get_now() - now, elapsedMs, renderer.drawCalls());
 }
 
@@ -197,6 +229,12 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_drawn() {
            ",\"density\":" + std::to_string(host->session.density()) +
            ",\"pictures\":" + host->measured + "}";
     return text.c_str();
+}
+
+/// The browser's back: the game's back key; the depth of the screen it shows then (see
+/// page_history.h).
+EMSCRIPTEN_KEEPALIVE int laser_tap_back() {
+    return host != nullptr ? app::pressBack() : -1;
 }
 
 /// The frame times since the last call, as JSON (see FrameStats).

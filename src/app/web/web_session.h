@@ -8,18 +8,21 @@
 #include "platform/decode/stb_picture_source.h"
 #include "platform/files/asset_reader.h"
 #include "platform/particles/plist_particle_source.h"
+#include "platform/web/arriving_picture_source.h"
 #include "platform/web/local_storage_store.h"
+#include "platform/web/page_files.h"
 #include "platform/web/web_audio_engine.h"
 #include "shell/app_delegate.h"
 
 namespace app {
 
 /// The game in the page: the browser's pictures, fonts, sound and localStorage under the traced
-/// game of HostedGame, whose event lines go to the console. A page shows no advertisements and
-/// cannot close itself, so both host calls are only traced. One per page.
+/// game of HostedGame, whose event lines go to the console. A page shows no advertisements, so
+/// that host call is only traced; the back call leaves the page, the nearest a page comes to
+/// closing. Pictures may still be on their way (ArrivingPictureSource). One per page.
 class WebSession {
   public:
-    /// Assets come from `assetsDir` of the packed file system; `frame` is the surface the frame
+    /// Assets come from `assetsDir` of the page's file system; `frame` is the surface the frame
     /// policy lays the game's frame out on at launch, in pixels.
     WebSession(const char* assetsDir, engine::Size frame, EventLines& out);
     WebSession(const WebSession&) = delete;
@@ -34,12 +37,17 @@ class WebSession {
     int density() const { return game_.art().density(); }
 
     engine::Application& app() { return game_.app(); }
+    /// True while a picture on screen waits for its file: no frame is to be drawn.
+    bool waitingForFiles() { return pictures_.waiting(); }
     const TracedAudio& audio() const { return game_.audio(); }
 
   private:
     engine::Size frame_;
     platform::FolderAssetReader assets_;
-    platform::StbPictureSource pictures_;
+    platform::LoaderPageFiles files_;
+    /// Pictures held in memory (the particle files' own).
+    platform::StbPictureSource memoryPictures_;
+    platform::ArrivingPictureSource pictures_;
     platform::StbFontSource fonts_;
     platform::PlistParticleSource particles_;
     platform::WebAudioEngine sound_;

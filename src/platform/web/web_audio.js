@@ -1,6 +1,8 @@
 // Web Audio behind the game's audio engine (see web_audio_engine.h). Sounds are read from the
-// packed file system and decoded once. Browsers keep an audio context suspended until the page
-// is touched: the first touch, click or key resumes it, and what was started before plays then.
+// page's file system once the page has them (see page_files.h) and decoded once. Browsers let
+// sound start only once the page is touched, and warn of an audio context made before: the
+// context is made by the first touch, click or key, and the music asked for before plays then;
+// an effect asked for before sounds nowhere.
 Module['webAudio'] = (function () {
   var context = null;
   var decoded = {};  // path -> Promise of an AudioBuffer, or of null when it cannot be decoded
@@ -10,38 +12,45 @@ Module['webAudio'] = (function () {
   var nextEffect = 1;
   var effectsStarted = 0;  // effects that began to sound, for the test hook
 
-  function audioContext() {
-    if (!context) {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return null;
-      context = new Context();
-    }
-    return context;
-  }
+  var Context = window.AudioContext || window.webkitAudioContext;
+  var contextMade;
+  var whenMade = new Promise(function (resolve) { contextMade = resolve; });
 
   function unlock() {
-    var c = audioContext();
-    if (c && c.state !== 'running') c.resume();
+    if (!Context) return;
+    if (!context) {
+      context = new Context();
+      contextMade();
+    }
+    if (context.state !== 'running') context.resume();
   }
   ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
     window.addEventListener(type, unlock, true);
   });
 
+  // A file the page is still fetching is waited for (and fetched first).
+  function arrived(path) {
+    var files = Module['pageFiles'];
+    return files ? files.whenSettled(path.replace(/^.*\//, '')) : Promise.resolve();
+  }
+
   function load(path) {
     if (!decoded[path]) {
-      decoded[path] = new Promise(function (resolve) {
-        var bytes;
-        try {
-          bytes = FS.readFile(path);
-        } catch (e) {
-          console.warn('sound "' + path + '" cannot be read');
-          resolve(null);
-          return;
-        }
-        audioContext().decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-            bytes.byteOffset + bytes.byteLength), resolve, function () {
-          console.warn('sound "' + path + '" cannot be decoded');
-          resolve(null);
+      decoded[path] = Promise.all([arrived(path), whenMade]).then(function () {
+        return new Promise(function (resolve) {
+          var bytes;
+          try {
+            bytes = FS.readFile(path);
+          } catch (e) {
+            console.warn('sound "' + path + '" cannot be read');
+            resolve(null);
+            return;
+          }
+          context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+              bytes.byteOffset + bytes.byteLength), resolve, function () {
+            console.warn('sound "' + path + '" cannot be decoded');
+            resolve(null);
+          });
         });
       });
     }
@@ -98,7 +107,7 @@ Module['webAudio'] = (function () {
 
   return {
     playMusic: function (path, loop) {
-      if (!audioContext()) return;
+      if (!Context) return;
       if (music) stop(music);
       var current = {path: path, loop: loop, state: 'playing', offset: 0, source: null};
       music = current;
@@ -119,7 +128,7 @@ Module['webAudio'] = (function () {
       if (music.buffer) start(music, context.destination);
     },
     playEffect: function (path, loop, rate, pan, gain) {
-      if (!audioContext()) return 0;
+      if (!context) return 0;
       var id = nextEffect++;
       var effect = {loop: loop, rate: rate > 0 ? rate : 1, pan: pan, gain: gain, offset: 0,
                     source: null, paused: false};
