@@ -24,12 +24,17 @@ build/bench/store-kill-soak build/laser-tap 1000
 echo "== the phone library alone, as a phone tool chain builds it: no SDL in its link line =="
 cmake --preset phone-library >/dev/null
 cmake --build --preset phone-library -j"$jobs"
-if grep -qi sdl build-phone/CMakeFiles/lasertap.dir/link.txt ||
-    readelf -d build-phone/liblasertap.so | grep -qi sdl; then
+# Whole outputs read into variables: under pipefail, `grep -q` closing a pipe early would fail it.
+needed=$(readelf -d build-phone/liblasertap.so)
+exported=$(nm -D --defined-only build-phone/liblasertap.so)
+if grep -qi sdl build-phone/CMakeFiles/lasertap.dir/link.txt || grep -qi sdl <<<"$needed"; then
     echo "tools/test.sh: the phone library links SDL" >&2
     exit 1
 fi
-nm -D --defined-only build-phone/liblasertap.so | grep -q ' JNI_OnLoad$'
+if ! grep -q ' JNI_OnLoad$' <<<"$exported"; then
+    echo "tools/test.sh: the phone library exports no JNI_OnLoad" >&2
+    exit 1
+fi
 echo "== web build in chromium, gecko (firefox-esr) and webkit (WebKitGTK) =="
 tools/web.sh --build-only
 (cd tests/web && LASERTAP_GAME="$PWD/../../build/laser-tap" node --test)
