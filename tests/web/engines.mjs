@@ -171,6 +171,9 @@ async function launchChromium() {
       const devtools = await page.createCDPSession();
       devtools.on('Log.entryAdded', ({ entry }) => game.console.push(`${entry.level}: ${entry.text}`));
       await devtools.send('Log.enable');
+      // Chromium can also slow its own network down (DevTools' emulation), as a phone's is.
+      game.emulateNetwork = ({ bitsPerSecond, roundTripMs }) => page.emulateNetworkConditions({
+        download: bitsPerSecond / 8, upload: bitsPerSecond / 8, latency: roundTripMs });
       game.close = () => context.close();
       return game;
     },

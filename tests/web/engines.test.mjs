@@ -2,7 +2,8 @@
 // loads into the home screen with a quiet console, taps reach the level select, a won level is
 // kept over a reload, the browser's back is the game's back key, a hidden page pauses the sound,
 // a screen waits for its pictures, it opens again offline, and how long the home screen takes on
-// a slow phone network (written to build-web/test-output/load-ENGINE.json).
+// a slow phone network (written to build-web/test-output/load-ENGINE.json; in Chromium also with
+// its own network emulation, load-chromium-emulated.json).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -336,6 +337,18 @@ for (const engine of engines.filter((e) => !chosen || chosen.includes(e.name))) 
         console.log(`${engine.name}: ${first.bytes} bytes in ${first.requests + 1} requests before the home ` +
           `screen: ${Math.round(wireMs)} ms on the wire`);
         assert.ok(wireMs < kHomeTargetMs, `${first.bytes} bytes before the home screen`);
+
+        // Where the engine can slow its own network down, the same from the plain server.
+        if (game.emulateNetwork) {
+          const emulated = await newGame();
+          await emulated.emulateNetwork(kSlowNetwork);
+          await open(emulated, server.url);
+          await waitForScene(emulated, 'HelloWorld');
+          const own = await emulated.evaluate(() => laserTap.times());
+          console.log(`${engine.name}, its own network emulation: first byte ${own.firstByte} ms, home ` +
+            `screen's files ${own.firstFiles} ms, first frame ${own.firstFrame} ms`);
+          writeFileSync(path.join(outputDir, `load-${engine.name}-emulated.json`), JSON.stringify(own, null, 2));
+        }
       } finally {
         await slow.close();
       }
