@@ -85,8 +85,10 @@ run_game() {
     [[ $screen == level18 ]] && args=(--level 18)
     "$game" --renderer "$renderer" --data-dir "$work/data" --trace "$trace" "${args[@]}" &
     local pid=$! id
-    id=$(window_of $pid)
+    window_of $pid >/dev/null
     sleep 1.5
+    # Looked up again: SDL makes the window anew when the GPU renderer needs OpenGL.
+    id=$(window_of $pid)
     if [[ $screen == level18 ]]; then
         # Tap to play: the picture sits in the middle of the window; then the boxes stream.
         xdotool mousemove --window "$id" 399 532 click 1
