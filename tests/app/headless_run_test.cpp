@@ -100,13 +100,24 @@ TEST(HeadlessRunTest, TouchesAreWindowPixelsFromTheTopLeft) {
 }
 
 TEST(HeadlessRunTest, TheWindowSizeSetsTheVisibleSize) {
-    TempDir dir;
-    const auto result = playScript("dump\n", dir.file("data"), {"--window", "768x1024"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto dumps = states(result);
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["visibleSize"], json::parse("[768,1024]"));
-    EXPECT_EQ(dumps[0]["scaleX"], 1);
+    // The drawing surface is the screen, whatever its shape: the visible width is the surface's
+    // width at 1024 high, rounded up (a window host would frame the wide and square ones).
+    struct Case {
+        const char* window;
+        int visibleWidth;
+    };
+    const Case cases[] = {
+        {"768x1024", 768}, {"1000x600", 1707}, {"1024x1024", 1024}, {"400x1024", 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        TempDir dir;
+        const auto result = playScript("dump\n", dir.file("data"), {"--window", c.window});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto dumps = states(result);
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0]["visibleSize"], json::array({c.visibleWidth, 1024}));
+        EXPECT_NEAR(dumps[0]["scaleX"].get<double>(), c.visibleWidth / 768.0, 1e-6);
+    }
 }
 
 TEST(HeadlessRunTest, FramesAdvanceTheClockOnlyInTheForeground) {

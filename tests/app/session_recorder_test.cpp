@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,28 @@ TEST(SessionRecorderTest, InputsAndTheFramesBetweenThemReadBackExactly) {
     EXPECT_EQ(script[5].keyCode, *app::keyCodeForName("space"));
     EXPECT_EQ(script[6].keyCode, engine::kKeyBack);
     EXPECT_EQ(recorder.frames(), 4);
+}
+
+TEST(SessionRecorderTest, AWindowWithBandsIsRecordedAsItsFrame) {
+    // A 1000 x 1024 window shows the 768 x 1024 frame 116 pixels in: the replay's surface is the
+    // frame, so its touches are the window's less the frame's corner.
+    app_test::TempDir dir;
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(dir.file("rec.txt"), error)) << error;
+    recorder.start({768, 1024, 0, 1, {}}, {116, 0});
+    recorder.touchBegan(1, {116 + 384.5f, 600});
+    recorder.touchEnded(1, {116, 1023});
+    recorder.finish("the window was closed");
+
+    const auto lines = fileLines(dir.file("rec.txt"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# window 768x1024"), lines.end());
+    const auto script = parsed(lines);
+    ASSERT_EQ(script.size(), 2u);
+    EXPECT_EQ(script[0].point.x, 384.5f);
+    EXPECT_EQ(script[0].point.y, 600);
+    EXPECT_EQ(script[1].point.x, 0);
+    EXPECT_EQ(script[1].point.y, 1023);
 }
 
 TEST(SessionRecorderTest, FingerPositionsReadBackAsTheSameFloats) {

@@ -40,7 +40,9 @@ TEST_P(WindowSizeTest, PlaysALevelAndTakesScreenshotsOfTheWindowSize) {
         ASSERT_FALSE(picture.rgba.empty()) << shot;
         EXPECT_EQ(picture.width, size.width) << shot;
         EXPECT_EQ(picture.height, size.height) << shot;
-        EXPECT_GT(picture.litShare(0, 0, picture.width, picture.height), 0.5) << shot;
+        // Drawn, not blank: a square screen shows more of the dark sky beside the popup than a
+        // portrait one, so a third lit is well above an empty frame's none.
+        EXPECT_GT(picture.litShare(0, 0, picture.width, picture.height), 0.3) << shot;
     }
 }
 

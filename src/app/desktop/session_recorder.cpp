@@ -97,7 +97,8 @@ void SessionRecorder::comment(const std::string& text) {
     write("# " + text);
 }
 
-void SessionRecorder::start(const RecordingStart& start) {
+void SessionRecorder::start(const RecordingStart& start, engine::Vec2 frameOrigin) {
+    frameOrigin_ = frameOrigin;
     const std::string header = recordingHeader(start);
     write(header.substr(0, header.size() - 1));
 }
@@ -112,7 +113,7 @@ void SessionRecorder::finish(std::string_view why) {
 }
 
 void SessionRecorder::point(const char* word, int id, engine::Vec2 at) {
-    const std::string where = decimal(at.x) + " " + decimal(at.y);
+    const std::string where = decimal(at.x - frameOrigin_.x) + " " + decimal(at.y - frameOrigin_.y);
     if (id == touch_) {
         write(std::string(word) + " " + where);
     } else {

@@ -15,7 +15,7 @@ namespace app {
 
 /// Writes a window session as a headless play script, line by line as it happens: the frames run
 /// between inputs ("frames N"), every touch of the window's first touch in frame pixels ("down",
-/// "move", "up", "cancel"; the headless surface of the window's launch size has the same pixels),
+/// "move", "up", "cancel"; the headless surface of the frame's launch size has the same pixels),
 /// keys on release ("key NAME", "key back"), "background" and "foreground", and "dump" where the
 /// player asked for the state. The header (`RecordingStart`) comes first. A second touch while one
 /// is down cannot be written in a one-touch script: it becomes a comment saying so. The file stops
@@ -46,7 +46,9 @@ class SessionRecorder : public InputObserver {
     const std::filesystem::path& path() const { return path_; }
     /// True once a write of the recording failed (it stopped there, logged once).
     bool failed() const { return failed_; }
-    void start(const RecordingStart& start);
+    /// Writes the header; `start` names the game's frame, whose top-left corner lies at
+    /// `frameOrigin` in the touches' pixels (a window of another shape than the frame's has bands).
+    void start(const RecordingStart& start, engine::Vec2 frameOrigin = {});
     /// One game update ran.
     void frameRan();
     /// Frames run since launch.
@@ -80,6 +82,8 @@ class SessionRecorder : public InputObserver {
     bool stopped_ = false;
     bool failed_ = false;
     std::int64_t frames_ = 0;
+    /// Subtracted from every touch, so the script's touches are in the frame's pixels.
+    engine::Vec2 frameOrigin_;
     std::int64_t pending_ = 0;
     /// The touch the script follows; -1 while none is down.
     int touch_ = -1;

@@ -19,6 +19,7 @@
 #include "app/desktop/window_fit.h"
 #include "app/desktop/window_loop.h"
 #include "app/host/event_lines.h"
+#include "app/host/frame_policy.h"
 #include "app/host/sdl/game_session.h"
 #include "app/host/state_dump.h"
 #include "engine/log.h"
@@ -321,7 +322,11 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
         });
         const int level =
             options.autoplay ? session.autoplayLaunchLevel(options.autoplayFrom) : options.level;
-        recorder.start({size.width, size.height, level, MUSIC, session.storedUnlocks()});
+        // The recording names the game's frame (its replay's headless surface), not the window.
+        const SurfaceRect shown = launchFrame(frame);
+        recorder.start({static_cast<int>(shown.width), static_cast<int>(shown.height), level, MUSIC,
+                        session.storedUnlocks()},
+                       {shown.x, shown.y});
         session.launch(level);
         // The game's log exists from the launch on.
         for (const std::string& note : notes) {

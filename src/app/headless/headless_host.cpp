@@ -52,6 +52,7 @@ int runHeadless(const Options& options, const RunPaths& paths,
     config.assetsDir = paths.assetsDir.string();
     config.dataDir = paths.dataDir;
     config.frame = {static_cast<float>(width), static_cast<float>(height)};
+    config.framing = Framing::WholeSurface;
     config.pictures = pictures;
     config.picturesAhead = pictures;
     GameSession session(config, out);

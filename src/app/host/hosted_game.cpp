@@ -81,12 +81,14 @@ engine::ArtBook readArtBook(const std::string& assetsDir) {
 
 }  // namespace
 
-void HostedGame::launch(engine::Size surface, int level) {
+void HostedGame::launch(engine::Size surface, int level, Framing framing) {
     auto& director = engine::Director::instance();
     director.reset();
     resetGameGlobals();
     surface_ = surface;
-    const SurfaceRect frame = launchFrame(surface);
+    const SurfaceRect frame = framing == Framing::Policy
+                                  ? launchFrame(surface)
+                                  : SurfaceRect{0, 0, surface.width, surface.height};
     art_ = readArtBook(platform_.assetsDir);
     art_.chooseDensity(texelsPerUnit({frame.width, frame.height}));
     platform_.pictures.useArt(&art_);

@@ -40,6 +40,16 @@ class SavingApplication : public engine::Application {
     engine::SettingsStore& store_;
 };
 
+/// How a launch lays the game's frame on its surface.
+enum class Framing {
+    /// The frame policy's: a screen of another shape shows the frame whole, with bands.
+    Policy,
+    /// The whole surface is the frame, whatever its shape: the headless runner's drawing surface
+    /// is the screen its scripts and recordings name, so a script's --window gives the visible
+    /// size the design resolution makes of it.
+    WholeSurface,
+};
+
 /// The game as every host runs it, on the host's own pictures, fonts, particle files, sound and
 /// settings store: audio, store, log and host calls traced to the event stream, the application
 /// object, and the launch as a phone does it. One per process at a time; it owns the scene
@@ -67,10 +77,10 @@ class HostedGame {
     HostedGame& operator=(const HostedGame&) = delete;
 
     /// On a fresh scene runner and fresh globals: the services, the surface attributes, the view
-    /// named "laser-tap" on the frame the frame policy gives `surface` (pixels), the art taken
+    /// named "laser-tap" on the frame `framing` gives `surface` (pixels), the art taken
     /// at the density that frame needs, launch finished; then, for `level` 1-35, that level
     /// under the usual fade as the level select screen opens it (0 = none).
-    void launch(engine::Size surface, int level);
+    void launch(engine::Size surface, int level, Framing framing = Framing::Policy);
     /// The surface has become `surface` pixels: the frame keeps its shape, as large as fits.
     void resize(engine::Size surface);
     /// Fills the surface around the frame with the running screen's background colours.

@@ -7,6 +7,7 @@ namespace app {
 
 GameSession::GameSession(const Config& config, EventLines& out)
     : frame_(config.frame),
+      framing_(config.framing),
       startLog_(out, config.warnings),
       pictures_(config.assetsDir, config.pictures, config.picturesAhead),
       fonts_(config.assetsDir),

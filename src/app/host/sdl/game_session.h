@@ -25,7 +25,7 @@ class GameSession {
     struct Config {
         std::string assetsDir;
         std::filesystem::path dataDir;
-        /// The view's frame in pixels.
+        /// The view's surface in pixels.
         engine::Size frame;
         /// Makes the sound; null for silence. Must outlive the session.
         engine::AudioEngine* sound = nullptr;
@@ -35,6 +35,8 @@ class GameSession {
         /// asked for ahead at once on their thread; a headless run decodes them only when drawn.
         platform::PictureDecoder pictures = platform::decodeSdlPictureWhenDrawn;
         platform::PictureDecoder picturesAhead = platform::decodeSdlPictureNow;
+        /// How the game's frame lies on the surface.
+        Framing framing = Framing::Policy;
     };
 
     GameSession(const Config& config, EventLines& out);
@@ -43,7 +45,7 @@ class GameSession {
 
     /// Surface attributes, the view named "laser-tap", launch finished; then, for `level` 1-35,
     /// that level under the usual fade as the level select screen opens it (0 = none).
-    void launch(int level) { game_.launch(frame_, level); }
+    void launch(int level) { game_.launch(frame_, level, framing_); }
     /// The surface is now `surface` pixels (see HostedGame::resize).
     void resize(engine::Size surface) { game_.resize(surface); }
     void drawBands(engine::Renderer& renderer) const { game_.drawBands(renderer); }
@@ -65,6 +67,7 @@ class GameSession {
 
   private:
     engine::Size frame_;
+    Framing framing_;
     /// First, so the services' lines before the launch reach the event stream.
     StartLog startLog_;
     platform::SdlPictureSource pictures_;
