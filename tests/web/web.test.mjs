@@ -52,12 +52,21 @@ describe('the web build in chromium', () => {
     await withGame('', async (page) => {
       // The same game time as the desktop frame: the title's swing and the particles have run.
       await page.waitForFunction(() => laserTap.state().frame >= 72);
+      const before = await page.evaluate(() => laserTap.state().frame);
       const web = await page.screenshot();
+      const after = await page.evaluate(() => laserTap.state().frame);
       save('web-home-576.png', web);
-      const desktop = desktopScreenshot('wait 1.2');
-      save('desktop-home-576.png', desktop);
-
-      const same = await compareImages(page, web, desktop, kBlockLimit);
+      // The page runs on while the screenshot is taken (longer on a loaded machine), so it shows
+      // one of the frames around it: the desktop's nearest of those is the one to compare.
+      let same = null;
+      for (let frame = before - 1; frame <= Math.min(after + 1, before + 12); ++frame) {
+        const desktop = desktopScreenshot(`frames ${frame}`);
+        const compared = await compareImages(page, web, desktop, kBlockLimit);
+        if (same === null || compared.meanDifference < same.meanDifference) {
+          same = compared;
+          save('desktop-home-576.png', desktop);
+        }
+      }
       console.log(`home screen against the desktop: mean difference ${same.meanDifference?.toFixed(2)}, ` +
         `${((same.blocksOver ?? 1) * 100).toFixed(2)}% of blocks over ${kBlockLimit}`);
       assert.deepEqual(same.sizes, [[576, 1024]]);
