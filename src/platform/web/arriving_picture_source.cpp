@@ -13,8 +13,12 @@ ArrivingPictureSource::ArrivingPictureSource(AssetReader& assets, PageFiles& fil
     : assets_(assets), files_(files), memory_(memory) {}
 
 engine::PicturePtr ArrivingPictureSource::picture(const std::string& file) {
-    if (const auto found = byFile_.find(file); found != byFile_.end()) {
-        return found->second;
+    Entry& entry = byFile_[file];
+    if (auto live = entry.picture.lock()) {
+        return live;
+    }
+    if (entry.failed) {
+        return nullptr;
     }
     const engine::PictureLook look = lookOf(file);
     const std::optional<engine::Size> size =
@@ -26,7 +30,7 @@ engine::PicturePtr ArrivingPictureSource::picture(const std::string& file) {
         picture = std::make_shared<RgbaPicture>(
             file, width, height,
             std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4, 0));
-        blank_.insert(file);
+        blank_[file] = picture;
         files_.want(look.path);
     } else {
         picture = decode(file, look.path);
@@ -35,18 +39,19 @@ engine::PicturePtr ArrivingPictureSource::picture(const std::string& file) {
         picture->contentScale = look.contentScale;
         picture->fit = look.fit;
     }
-    byFile_.emplace(file, picture);
+    entry.picture = picture;
+    entry.failed = picture == nullptr;
     return picture;
 }
 
 bool ArrivingPictureSource::waiting() {
     bool waiting = false;
     for (auto it = blank_.begin(); it != blank_.end();) {
-        auto& picture = byFile_.at(*it);
-        const engine::PictureLook look = lookOf(*it);
+        const std::string& file = it->first;
+        const std::shared_ptr<RgbaPicture>& picture = it->second;
+        const engine::PictureLook look = lookOf(file);
         // Held by this source alone: no screen shows it; asked for again, it is decoded then.
         if (picture.use_count() == 1) {
-            byFile_.erase(*it);
             it = blank_.erase(it);
             continue;
         }
@@ -55,10 +60,12 @@ bool ArrivingPictureSource::waiting() {
             ++it;
             continue;
         }
-        std::shared_ptr<RgbaPicture> decoded = decode(*it, look.path);
+        std::shared_ptr<RgbaPicture> decoded = decode(file, look.path);
         if (decoded && (decoded->width != picture->width || decoded->height != picture->height)) {
-            engine::warn("picture \"%s\" is not the size its header declared", it->c_str());
-        } else if (decoded) {
+            engine::warn("picture \"%s\" is not the size its header declared", file.c_str());
+        } else if (!decoded) {
+            byFile_[file].failed = true;
+        } else {
             // The blank one takes the decoded pixels and identity: whoever holds it draws them.
             *picture = std::move(*decoded);
             picture->contentScale = look.contentScale;

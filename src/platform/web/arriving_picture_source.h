@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/services.h"
@@ -17,8 +16,9 @@ namespace platform {
 /// file has come is handed out at once, blank at the size its header declares (so the screen
 /// lays out as it will look), its file is fetched first, and the picture is filled in when the
 /// file is in. While a picture in use is blank the host shows no frame (waiting()), so no screen
-/// is ever seen without its pictures. Each file is decoded once (stb, as StbPictureSource); a
-/// failure is logged once and remembered.
+/// is ever seen without its pictures. The pictures' one cache policy holds here too: a picture is
+/// decoded once while anything holds it (stb, checked as StbPictureSource's) and let go with its
+/// last holder; a failure is logged once and remembered.
 class ArrivingPictureSource : public engine::PictureSource {
   public:
     /// `assets`, `files` and `memory` (which decodes pictures held in memory) must outlive this
@@ -43,10 +43,14 @@ class ArrivingPictureSource : public engine::PictureSource {
     AssetReader& assets_;
     PageFiles& files_;
     engine::PictureSource& memory_;
-    /// By file; null entries are pictures that failed.
-    std::unordered_map<std::string, std::shared_ptr<RgbaPicture>> byFile_;
-    /// Files handed out blank, by file.
-    std::unordered_set<std::string> blank_;
+    struct Entry {
+        std::weak_ptr<RgbaPicture> picture;
+        bool failed = false;
+    };
+    /// Every file asked for: its live picture, or that it failed.
+    std::unordered_map<std::string, Entry> byFile_;
+    /// The pictures handed out blank, kept until their file is in or nobody else holds them.
+    std::unordered_map<std::string, std::shared_ptr<RgbaPicture>> blank_;
 };
 
 }  // namespace platform
