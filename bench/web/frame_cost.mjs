@@ -1,0 +1,307 @@
+// Browser CPU per frame of level 18 in play, beside a bare WebGL2 page drawing the same quads,
+// in one chromium run: at normal speed and with the CPU throttled 4x, in interleaved rounds.
+// The floor page's quads are the game's own: one frame of level 18 is captured from the page's
+// WebGL calls (its vertex bytes, and per draw its texture's size and blend), and the floor
+// uploads textures of those sizes, writes those bytes once a frame and draws them merged by
+// texture and blend, the solid fills read from a white texel of its atlas.
+// Usage (after tools/web.sh --build-only): node bench/web/frame_cost.mjs [rounds] [seconds]
+// Figures go to build-web/test-output/frame-cost.json.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import {
+  height, launchBrowser, newContext, openGame, outputDir, serve, tap, waitForScene, width,
+} from '../../tests/web/harness.mjs';
+
+const rounds = Number(process.argv[2] ?? 5);
+const seconds = Number(process.argv[3] ?? 3);
+if (!(rounds >= 1 && seconds > 0)) {
+  console.error('usage: node bench/web/frame_cost.mjs [rounds >= 1] [seconds > 0]');
+  process.exit(2);
+}
+const rates = [1, 4];
+
+/// Records, in the page, one whole frame of WebGL calls after `captureFrame()` is called.
+function recordFrame() {
+  const gl = WebGL2RenderingContext.prototype;
+  const sizes = new WeakMap();
+  let bound = null;
+  let blend = false;
+  let func = [1, 0];
+  let armed = false;
+  let frame = null;
+  window.capturedFrame = null;
+  window.captureFrame = () => { armed = true; };
+  const wrap = (name, before) => {
+    const original = gl[name];
+    gl[name] = function (...args) {
+      before.call(this, ...args);
+      return original.apply(this, args);
+    };
+  };
+  wrap('bindTexture', (target, texture) => { bound = texture; });
+  wrap('texImage2D', (...args) => { if (args.length >= 9) sizes.set(bound, [args[3], args[4]]); });
+  wrap('enable', (cap) => { if (cap === 0x0BE2) blend = true; });
+  wrap('disable', (cap) => { if (cap === 0x0BE2) blend = false; });
+  wrap('blendFunc', (src, dst) => { func = [src, dst]; });
+  wrap('bufferData', (target, source, usage, offset, length) => {
+    if (target !== 0x8892) return;
+    if (frame) {  // the next frame begins: the recorded one is whole
+      window.capturedFrame = frame;
+      frame = null;
+    }
+    if (!armed) return;
+    armed = false;
+    const view = length !== undefined
+      ? new Uint8Array(source.buffer, source.byteOffset + (offset ?? 0), length)
+      : new Uint8Array(source.buffer, source.byteOffset, source.byteLength);
+    frame = { vertices: Array.from(view), draws: [] };
+  });
+  wrap('drawArrays', (mode, first, count) => {
+    frame?.draws.push({ first, count, size: sizes.get(bound) ?? null, blend, func });
+  });
+}
+
+/// The floor page: the captured quads drawn with the game's vertex layout in merged draws.
+function floorPage(frame) {
+  return `<canvas id="c" width="${width}" height="${height}"></canvas><script>
+    const frame = ${JSON.stringify(frame)};
+    const gl = document.getElementById('c').getContext('webgl2');
+    const shader = (type, text) => {
+      const s = gl.createShader(type);
+      gl.shaderSource(s, text);
+      gl.compileShader(s);
+      return s;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER, \`#version 300 es
+      in vec2 position; in vec2 uv; in vec4 color; uniform vec2 frame;
+      out vec2 v_uv; out vec4 v_color;
+      void main() {
+        v_uv = uv; v_color = color;
+        gl_Position = vec4(position.x / frame.x * 2.0 - 1.0, 1.0 - position.y / frame.y * 2.0, 0, 1);
+      }\`));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, \`#version 300 es
+      precision mediump float; in vec2 v_uv; in vec4 v_color; uniform sampler2D picture;
+      out vec4 outColor;
+      void main() {
+        vec4 s = texture(picture, v_uv);
+        outColor = vec4(s.rgb * s.a, s.a) * v_color;
+      }\`));
+    gl.bindAttribLocation(program, 0, 'position');
+    gl.bindAttribLocation(program, 1, 'uv');
+    gl.bindAttribLocation(program, 2, 'color');
+    gl.linkProgram(program);
+    gl.useProgram(program);
+    gl.uniform2f(gl.getUniformLocation(program, 'frame'), ${width}, ${height});
+    gl.bindVertexArray(gl.createVertexArray());
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 20, 0);
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 20, 8);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(2, 4, gl.UNSIGNED_BYTE, true, 20, 16);
+    const textures = frame.batches.map(([w, h]) => {
+      const texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      for (const [p, v] of [[gl.TEXTURE_MIN_FILTER, gl.LINEAR], [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
+          [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+        gl.texParameteri(gl.TEXTURE_2D, p, v);
+      }
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                    new Uint8Array(w * h * 4).fill(255));
+      return texture;
+    });
+    const vertices = new Uint8Array(frame.vertices);
+    (function draw() {
+      gl.viewport(0, 0, ${width}, ${height});
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+      frame.draws.forEach((d, i) => {
+        gl.bindTexture(gl.TEXTURE_2D, textures[d.texture]);
+        if (d.blend) {
+          gl.enable(gl.BLEND);
+          gl.blendFunc(d.func[0], d.func[1]);
+        } else {
+          gl.disable(gl.BLEND);
+        }
+        gl.drawArrays(gl.TRIANGLES, d.first, d.count);
+      });
+      gl.flush();
+      requestAnimationFrame(draw);
+    })();
+  </script>`;
+}
+
+/// The game's frame as the floor draws it: adjacent draws with the same blend merged into one
+/// draw on the largest of their textures, the smaller pictures (the 1x1 fills among them) placed
+/// in its bottom-left corner by moving their texture coordinates there.
+function mergeForFloor(captured) {
+  const bytes = Uint8Array.from(captured.vertices);
+  const floats = new Float32Array(bytes.buffer);
+  const sameBlend = (a, b) => a.blend === b.blend && (!a.blend || a.func.join() === b.func.join());
+  const groups = [];
+  for (const draw of captured.draws) {
+    const last = groups.at(-1);
+    if (last && sameBlend(last.draws[0], draw)) last.draws.push(draw);
+    else groups.push({ draws: [draw] });
+  }
+  const batches = [];
+  const draws = groups.map((group) => {
+    const area = (d) => (d.size ?? [1, 1])[0] * (d.size ?? [1, 1])[1];
+    const largest = group.draws.reduce((a, b) => (area(b) > area(a) ? b : a));
+    const [W, H] = largest.size ?? [1, 1];
+    for (const d of group.draws) {
+      const [w, h] = d.size ?? [1, 1];
+      if (w === W && h === H) continue;
+      for (let v = d.first; v < d.first + d.count; ++v) {
+        floats[v * 5 + 2] = (floats[v * 5 + 2] * w) / W;
+        floats[v * 5 + 3] = (floats[v * 5 + 3] * h + (H - h)) / H;
+      }
+    }
+    batches.push([W, H]);
+    const first = group.draws[0].first;
+    const last = group.draws.at(-1);
+    return { texture: batches.length - 1, blend: group.draws[0].blend, func: group.draws[0].func,
+             first, count: last.first + last.count - first };
+  });
+  return { vertices: Array.from(bytes), draws, batches };
+}
+
+/// Frames and the renderer's main-thread CPU (Performance.getMetrics) over `seconds`.
+async function measure(page, rate, frames) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  await page.waitForTimeout(1000);
+  const read = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    const get = (name) => metrics.find((m) => m.name === name).value;
+    return { task: get('TaskDuration'), script: get('ScriptDuration'), time: get('Timestamp'),
+             frames: await page.evaluate(frames) };
+  };
+  const start = await read();
+  await page.waitForTimeout(seconds * 1000);
+  const end = await read();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const count = end.frames - start.frames;
+  return {
+    frames: count,
+    taskMsPerFrame: (end.task - start.task) * 1000 / count,
+    scriptMsPerFrame: (end.script - start.script) * 1000 / count,
+    fps: count / (end.time - start.time),
+  };
+}
+
+const server = await serve();
+const browser = await launchBrowser();
+
+/// Both pages count their animation frames the same way.
+function countFrames() {
+  window.animationFrames = 0;
+  const count = () => {
+    ++window.animationFrames;
+    requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
+}
+
+async function inLevel18(body, prepare) {
+  const context = await newContext(browser);
+  try {
+    await context.addInitScript(prepare ?? countFrames);
+    const page = await openGame(context, server.url, 'level=18');
+    await waitForScene(page, 'Level_2');
+    await tap(page, 384, 512);
+    await page.waitForTimeout(1500);
+    return await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
+async function onFloor(content, body) {
+  const context = await newContext(browser);
+  try {
+    await context.addInitScript(countFrames);
+    const page = await context.newPage();
+    await page.setContent(content);
+    // As long as the game has run in level 18 before it is measured.
+    await page.waitForTimeout(1500);
+    return await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
+try {
+  const captured = await inLevel18(async (page) => {
+    await page.evaluate(() => captureFrame());
+    await page.waitForFunction(() => window.capturedFrame !== null);
+    return page.evaluate(() => capturedFrame);
+  }, recordFrame);
+  const floor = mergeForFloor(captured);
+  const quads = captured.vertices.length / 20 / 6;
+  console.log(`level 18 frame: ${quads} quads in ${captured.draws.length} draws ` +
+    `(${captured.draws.map((d) => `${d.count / 6} on ${d.size?.join('x')}` +
+      `${d.blend ? ` blend ${d.func.join('/')}` : ' opaque'}`).join(', ')}); ` +
+    `the floor draws them in ${floor.draws.length} ` +
+    `(${floor.draws.map((d) => `${d.count / 6} on ${floor.batches[d.texture].join('x')}`).join(', ')})`);
+  const content = floorPage(floor);
+
+  const results = Object.fromEntries(rates.map((rate) => [rate, { game: [], floor: [] }]));
+  for (let round = 0; round < rounds; ++round) {
+    for (const rate of rates) {
+      const game = () => inLevel18((page) =>
+        measure(page, rate, () => window.animationFrames));
+      const bare = () => onFloor(content, (page) => measure(page, rate, () => window.animationFrames));
+      // The order flips each round, so neither side always runs first.
+      const [first, second] = round % 2 === 0 ? [game, bare] : [bare, game];
+      const a = await first();
+      const b = await second();
+      const [g, f] = round % 2 === 0 ? [a, b] : [b, a];
+      results[rate].game.push(g);
+      results[rate].floor.push(f);
+      console.log(`round ${round + 1}, CPU x${rate}: game ${g.taskMsPerFrame.toFixed(2)} ms ` +
+        `(script ${g.scriptMsPerFrame.toFixed(2)}) at ${g.fps.toFixed(1)} fps, floor ` +
+        `${f.taskMsPerFrame.toFixed(2)} ms (script ${f.scriptMsPerFrame.toFixed(2)}) at ` +
+        `${f.fps.toFixed(1)} fps: ${(g.taskMsPerFrame / f.taskMsPerFrame).toFixed(2)}x`);
+    }
+  }
+
+  const median = (v) => {
+    const s = [...v].sort((a, b) => a - b);
+    return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+  };
+  const spread = (v) => [Math.min(...v), Math.max(...v)];
+  const summary = { quads, gameDraws: captured.draws.length, floorDraws: floor.draws.length };
+  for (const rate of rates) {
+    const { game, floor: bare } = results[rate];
+    const cpu = game.map((g, i) => g.taskMsPerFrame / bare[i].taskMsPerFrame);
+    const script = game.map((g, i) => g.scriptMsPerFrame / bare[i].scriptMsPerFrame);
+    const fps = game.map((g, i) => g.fps / bare[i].fps);
+    summary[`cpu${rate}x`] = {
+      gameTaskMsPerFrame: median(game.map((g) => g.taskMsPerFrame)),
+      floorTaskMsPerFrame: median(bare.map((f) => f.taskMsPerFrame)),
+      cpuRatio: { median: median(cpu), spread: spread(cpu) },
+      scriptRatio: { median: median(script), spread: spread(script) },
+      gameFps: median(game.map((g) => g.fps)),
+      floorFps: median(bare.map((f) => f.fps)),
+      fpsRatio: { median: median(fps), spread: spread(fps) },
+    };
+    const s = summary[`cpu${rate}x`];
+    console.log(`CPU x${rate}, ${rounds} rounds: browser CPU per frame ${s.gameTaskMsPerFrame.toFixed(2)} ` +
+      `ms against the floor's ${s.floorTaskMsPerFrame.toFixed(2)} ms: ${s.cpuRatio.median.toFixed(2)}x ` +
+      `(${s.cpuRatio.spread.map((x) => x.toFixed(2)).join('-')}), script ` +
+      `${s.scriptRatio.median.toFixed(2)}x; frame rate ${s.gameFps.toFixed(1)} against ` +
+      `${s.floorFps.toFixed(1)} fps: ${s.fpsRatio.median.toFixed(2)}x ` +
+      `(${s.fpsRatio.spread.map((x) => x.toFixed(2)).join('-')})`);
+  }
+  mkdirSync(outputDir, { recursive: true });
+  writeFileSync(path.join(outputDir, 'frame-cost.json'), JSON.stringify({ summary, results }, null, 2));
+} finally {
+  await browser.close();
+  server.close();
+}
