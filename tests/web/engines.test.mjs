@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { engines, height, width } from './engines.mjs';
-import { outputDir, site } from './harness.mjs';
+import { outputDir, setPageHidden, site } from './harness.mjs';
 import { serve } from './server.mjs';
 
 /// The phone network the home screen is timed on, and the time it has. The time measured here
@@ -235,16 +235,7 @@ for (const engine of engines.filter((e) => !chosen || chosen.includes(e.name))) 
       await game.waitFor(() => laserTap.audio().context === 'running' && laserTap.audio().musicPosition > 0.2,
         [], 20000, 'the music to sound');
       // The page is told it is hidden as a browser tells it: document.hidden and the event.
-      const setHidden = (hidden) => game.evaluate((hidden) => {
-        if (hidden) {
-          Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-        } else {
-          delete document.hidden;
-          delete document.visibilityState;
-        }
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
+      const setHidden = (hidden) => setPageHidden(game, hidden);
       await setHidden(true);
       const hidden = await game.evaluate(() => laserTap.audio());
       assert.equal(hidden.music, 'paused');

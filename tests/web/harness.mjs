@@ -140,6 +140,22 @@ export async function shootNextBox(page, lead = 12) {
 }
 
 /// The desktop build's frame after `script`, drawn by its headless runner at the page's size.
+/// Tells the page it is hidden (or shown again) as a browser does, through document.hidden and a
+/// visibilitychange event: a headless browser has no window to hide. `target` is anything with
+/// evaluate(fn, ...args): a page, or an engine's Game.
+export function setPageHidden(target, hidden) {
+  return target.evaluate((hidden) => {
+    if (hidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 export function desktopScreenshot(script) {
   const dir = mkdtempSync(path.join(tmpdir(), 'laser-tap-web-'));
   try {

@@ -8,8 +8,8 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   audio, compareImages, desktopScreenshot, launchBrowser, newContext, node, openFloor, openGame,
-  outputDir, save, serve, shootNextBox, state, tap, waitForGame, waitForHome, waitForScene,
-  waitForStill,
+  outputDir, save, serve, setPageHidden, shootNextBox, state, tap, waitForGame, waitForHome,
+  waitForScene, waitForStill,
 } from './harness.mjs';
 
 let server;
@@ -284,16 +284,7 @@ describe('the web build in chromium', () => {
       await page.waitForFunction(() => laserTap.audio().musicPosition > 0.2);
       // Headless chromium has no window to hide: the page is told it is hidden as a browser
       // tells it, through document.hidden and a visibilitychange event.
-      const setHidden = (hidden) => page.evaluate((hidden) => {
-        if (hidden) {
-          Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-        } else {
-          delete document.hidden;
-          delete document.visibilityState;
-        }
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
+      const setHidden = (hidden) => setPageHidden(page, hidden);
 
       await setHidden(true);
       const hidden = await audio(page);
