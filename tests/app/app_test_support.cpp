@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,6 +23,31 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+AlteredAssets::AlteredAssets(const TempDir& dir, const Changes& changes)
+    : path_(dir.path() / "assets") {
+    std::filesystem::create_directory(path_);
+    const auto among = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(LASERTAP_ASSETS_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (among(changes.cut, name)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            std::ofstream(path_ / name, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+        } else if (!among(changes.missing, name) && !among(changes.tiny, name)) {
+            std::filesystem::create_symlink(entry.path(), path_ / name);
+        }
+    }
+    SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    for (const auto& name : changes.tiny) {
+        if (IMG_SavePNG(pixel, (path_ / name).c_str()) != 0) {
+            throw std::runtime_error("cannot write " + name + ": " + IMG_GetError());
+        }
+    }
+    SDL_FreeSurface(pixel);
 }
 
 RunResult playScript(const std::string& script, const std::string& dataDir,

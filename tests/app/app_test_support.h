@@ -31,6 +31,24 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+/// An assets directory in `dir` like the game's (its files linked), with some pictures changed.
+class AlteredAssets {
+  public:
+    struct Changes {
+        /// Replaced by one transparent pixel.
+        std::vector<std::string> tiny = {};
+        /// Left out.
+        std::vector<std::string> missing = {};
+        /// Cut to their first third, header and all.
+        std::vector<std::string> cut = {};
+    };
+    AlteredAssets(const TempDir& dir, const Changes& changes);
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
 /// `laser-tap --headless --script - --data-dir <dataDir>` plus `options`, with `script` on stdin.
 RunResult playScript(const std::string& script, const std::string& dataDir,
                      const std::vector<std::string>& options = {});

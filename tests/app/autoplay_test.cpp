@@ -181,33 +181,6 @@ TEST(AutoplayTest, StartsThroughTheLevelSelectWhenTheLevelIsUnlockedAndDirectlyO
     }
 }
 
-/// An assets directory like the game's, with some pictures replaced by one transparent pixel or
-/// left out.
-class AlteredAssets {
-  public:
-    AlteredAssets(const TempDir& dir, const std::vector<std::string>& tiny,
-                  const std::vector<std::string>& missing)
-        : path_(dir.path() / "assets") {
-        std::filesystem::create_directory(path_);
-        for (const auto& entry : std::filesystem::directory_iterator(LASERTAP_ASSETS_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(missing.begin(), missing.end(), name) == missing.end() &&
-                std::find(tiny.begin(), tiny.end(), name) == tiny.end()) {
-                std::filesystem::create_symlink(entry.path(), path_ / name);
-            }
-        }
-        SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-        for (const auto& name : tiny) {
-            EXPECT_EQ(IMG_SavePNG(pixel, (path_ / name).c_str()), 0) << IMG_GetError();
-        }
-        SDL_FreeSurface(pixel);
-    }
-    std::string path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 TEST(AutoplayTest, SaysWhichLevelItCouldNotReachOrClearAndExitsWithOne) {
     struct Case {
         std::vector<std::string> tiny, missing;
@@ -229,7 +202,7 @@ TEST(AutoplayTest, SaysWhichLevelItCouldNotReachOrClearAndExitsWithOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         TempDir dir;
-        const AlteredAssets assets(dir, c.tiny, c.missing);
+        const app_test::AlteredAssets assets(dir, {.tiny = c.tiny, .missing = c.missing});
         std::vector<std::string> options{"--assets", assets.path()};
         options.insert(options.end(), c.range.begin(), c.range.end());
         const GameRun run = autoplay(dir.file("data"), options, "dump\n");

@@ -205,6 +205,26 @@ TEST_P(PictureSourceLimitsTest, AHugeDeclaredPictureIsRefusedWithOneLineBeforeDe
                                                  "it declares 65535 x 65535 pixels")));
 }
 
+TEST_P(PictureSourceLimitsTest, AFileCutShortOrDamagedIsRefusedWithOneLineWhenLoaded) {
+    // Headless, whose pictures are decoded only when drawn, reports it here too.
+    ASSERT_TRUE(sdl_test::writePng(dir.file("whole.png"), 40, 30, {10, 20, 30, 255}));
+    auto bytes = dir.readBytes("whole.png");
+    bytes.resize(bytes.size() / 3);
+    dir.writeBytes("cut.png", bytes);
+    const std::string embedded = sdl_test::rgbaPng(1, 1, std::string(5, '\0'));
+    std::vector<unsigned char> flipped(embedded.begin(), embedded.end());
+    flipped[42] ^= 1;  // in the data of the IDAT chunk at 33
+
+    EXPECT_EQ(source.picture("cut.png"), nullptr);
+    EXPECT_EQ(source.picture("cut.png"), nullptr);
+    EXPECT_EQ(source.pictureFromMemory("fx.plist#textureImageData", flipped), nullptr);
+    EXPECT_THAT(
+        log.lines,
+        ElementsAre(HasSubstr("\"cut.png\" cannot be loaded: it is cut short"),
+                    HasSubstr("\"fx.plist#textureImageData\" cannot be decoded: it is "
+                              "damaged: the IDAT chunk at byte 33 does not match its CRC")));
+}
+
 TEST_P(PictureSourceLimitsTest, PicturesAtTheLimitLoadAndFilesThatAreNotPicturesAreRefused) {
     ASSERT_TRUE(
         sdl_test::writePng(dir.file("wide.png"), platform::kMaxPictureSide, 1, {255, 0, 0, 255}));

@@ -194,23 +194,24 @@ TEST(SdlPictureSource, APictureDecodedWhenDrawnHasItsSizeAtOnceAndItsPixelsAtThe
     EXPECT_EQ(pixelAt(picture->surface(), 0, 0), 0xff0a141eu);
 }
 
-TEST(SdlPictureSource, APictureDamagedBehindItsHeaderSaysSoOnceWhenFirstDrawn) {
+TEST(SdlPictureSource, APictureWholeInItsChunksWhoseRowsDoNotDecodeSaysSoOnceWhenFirstDrawn) {
+    // Every chunk and CRC right, but its one row has a filter type that does not exist (9):
+    // only decoding finds that.
+    const std::string bytes = sdl_test::rgbaPng(2, 1, std::string("\x09", 1) + std::string(8, 'x'));
     TempDir dir;
-    ASSERT_TRUE(sdl_test::writePng(dir.file("bg.png"), 40, 30, {10, 20, 30, 255}));
-    auto bytes = dir.readBytes("bg.png");
-    bytes.resize(bytes.size() / 2);
-    dir.writeBytes("cut.png", bytes);
+    dir.writeBytes("rows.png", {bytes.begin(), bytes.end()});
     platform::SdlPictureSource source(dir.str(), platform::decodeSdlPictureWhenDrawn);
     LogCapture log;
-    auto picture = std::dynamic_pointer_cast<const platform::SdlPicture>(source.picture("cut.png"));
+    auto picture =
+        std::dynamic_pointer_cast<const platform::SdlPicture>(source.picture("rows.png"));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->width, 40);
+    EXPECT_EQ(picture->width, 2);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(picture->surface(), nullptr);
     EXPECT_EQ(picture->surface(), nullptr);
     EXPECT_FALSE(picture->opaque());
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("picture \"cut.png\" cannot be drawn: ", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.lines[0].rfind("picture \"rows.png\" cannot be drawn: ", 0), 0u) << log.lines[0];
 }
 
 TEST(SdlPictureSource, APictureWithoutBytesHasASizeAndNothingToDraw) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,39 @@ inline bool writePng(const std::string& path, int width, int height, SDL_Color c
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
     return saved;
+}
+
+/// A PNG chunk: its length, `type`, `data` and the CRC of the type and data.
+inline std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    const auto bigEndian = [&](uLong value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            chunk.push_back(static_cast<char>(value >> shift & 0xff));
+        }
+    };
+    bigEndian(data.size());
+    chunk += type + data;
+    bigEndian(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), 4 + data.size()));
+    return chunk;
+}
+
+/// A whole PNG of `width` x `height` RGBA pixels made of `rows` (each row its filter byte, then
+/// its pixels) deflated: every chunk right, whether or not the rows decode.
+inline std::string rgbaPng(unsigned width, unsigned height, const std::string& rows) {
+    std::string header;
+    for (unsigned value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header.push_back(static_cast<char>(value >> shift & 0xff));
+        }
+    }
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+    std::string deflated(compressBound(rows.size()), '\0');
+    uLongf length = deflated.size();
+    compress(reinterpret_cast<Bytef*>(deflated.data()), &length,
+             reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+    deflated.resize(length);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", deflated) +
+           pngChunk("IEND", "");
 }
 
 /// Sends the engine's log lines into `lines` for the life of the object.

@@ -100,6 +100,12 @@ TEST(StbSourcesTest, AnAssetThatCannotBeUsedIsOneLineOnceAndNull) {
                  .write(reinterpret_cast<const char*>(header), sizeof header);
          },
          "it declares 65535 x 65535 pixels", "not a TrueType font"},
+        {"a picture cut short behind its header",
+         [](const std::string& path) {
+             const std::string whole = sdl_test::rgbaPng(8, 8, std::string(8 * 33, '\x7f'));
+             std::ofstream(path, std::ios::binary) << whole.substr(0, whole.size() - 14);
+         },
+         "it is cut short or damaged: the IDAT chunk", "not a TrueType font"},
         {"oversized",
          [](const std::string& path) {
              std::ofstream(path).put('x');

@@ -9,8 +9,7 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
-#include "platform/files/bounded_file.h"
-#include "platform/files/picture_header.h"
+#include "platform/pictures/picture_cache.h"
 
 namespace platform {
 
@@ -36,15 +35,13 @@ RgbaPicture::RgbaPicture(std::string pictureName, int pictureWidth, int pictureH
 
 std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
                                            std::size_t size, std::string& error) {
-    if (size == 0 || size > kMaxPictureFileBytes) {
-        error = size == 0 ? "no data" : "larger than " + sizeText(kMaxPictureFileBytes);
-        return nullptr;
-    }
-    // The size the header declares, before stb allocates for it.
-    error = pictureSizeProblem({reinterpret_cast<const char*>(bytes), size});
-    if (!error.empty()) {
-        return nullptr;
-    }
+    // The size the header declares and the file's structure, before stb allocates for it.
+    error = pictureBytesProblem({reinterpret_cast<const char*>(bytes), size});
+    return error.empty() ? decodeCheckedPicture(std::move(name), bytes, size, error) : nullptr;
+}
+
+std::shared_ptr<RgbaPicture> decodeCheckedPicture(std::string name, const unsigned char* bytes,
+                                                  std::size_t size, std::string& error) {
     int width = 0;
     int height = 0;
     int channels = 0;

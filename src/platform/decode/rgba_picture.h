@@ -30,9 +30,13 @@ class RgbaPicture : public engine::Picture, public std::enable_shared_from_this<
 };
 
 /// Decodes an encoded image (PNG, JPEG, ...) of `size` bytes with stb_image; null with `error`
-/// set on failure. Bytes beyond the picture file limit, or whose header declares more than
-/// kMaxPictureSide pixels a side, are refused before stb allocates anything.
+/// set on failure. Bytes the picture cache would refuse (pictureBytesProblem: beyond the file
+/// limit, declaring more than kMaxPictureSide pixels a side, cut short or damaged) are refused
+/// before stb allocates anything.
 std::shared_ptr<RgbaPicture> decodePicture(std::string name, const unsigned char* bytes,
                                            std::size_t size, std::string& error);
+/// The same for bytes already checked.
+std::shared_ptr<RgbaPicture> decodeCheckedPicture(std::string name, const unsigned char* bytes,
+                                                  std::size_t size, std::string& error);
 
 }  // namespace platform

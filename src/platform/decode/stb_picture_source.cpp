@@ -6,8 +6,8 @@ namespace platform {
 
 engine::PicturePtr decodeStbPicture(const std::string& name, std::string_view bytes,
                                     std::string& problem) {
-    return decodePicture(name, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                         problem);
+    return decodeCheckedPicture(name, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                bytes.size(), problem);
 }
 
 StbPictureSource::StbPictureSource(AssetReader& assets)

@@ -104,28 +104,53 @@ std::optional<PictureSize> tiff(std::string_view bytes) {
 
 }  // namespace
 
+PictureFormat pictureFormat(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
+        return PictureFormat::png;
+    }
+    if (bytes.starts_with("\xff\xd8")) {
+        return PictureFormat::jpeg;
+    }
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) {
+        return PictureFormat::gif;
+    }
+    if (bytes.starts_with("BM")) {
+        return PictureFormat::bmp;
+    }
+    if (bytes.size() >= 8 && (bytes.starts_with(std::string_view("II*\0", 4)) ||
+                              bytes.starts_with(std::string_view("MM\0*", 4)))) {
+        return PictureFormat::tiff;
+    }
+    return PictureFormat::unknown;
+}
+
 std::optional<PictureSize> declaredPictureSize(std::string_view bytes, std::string& problem) {
     std::optional<PictureSize> size;
     const char* format = nullptr;
-    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
-        format = "PNG";
-        size = png(bytes);
-    } else if (bytes.starts_with("\xff\xd8")) {
-        format = "JPEG";
-        size = jpeg(bytes);
-    } else if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) {
-        format = "GIF";
-        size = gif(bytes);
-    } else if (bytes.starts_with("BM")) {
-        format = "BMP";
-        size = bmp(bytes);
-    } else if (bytes.size() >= 8 && (bytes.starts_with(std::string_view("II*\0", 4)) ||
-                                     bytes.starts_with(std::string_view("MM\0*", 4)))) {
-        format = "TIFF";
-        size = tiff(bytes);
-    } else {
-        problem = "not a PNG, JPEG, GIF, BMP or TIFF picture";
-        return std::nullopt;
+    switch (pictureFormat(bytes)) {
+        case PictureFormat::png:
+            format = "PNG";
+            size = png(bytes);
+            break;
+        case PictureFormat::jpeg:
+            format = "JPEG";
+            size = jpeg(bytes);
+            break;
+        case PictureFormat::gif:
+            format = "GIF";
+            size = gif(bytes);
+            break;
+        case PictureFormat::bmp:
+            format = "BMP";
+            size = bmp(bytes);
+            break;
+        case PictureFormat::tiff:
+            format = "TIFF";
+            size = tiff(bytes);
+            break;
+        case PictureFormat::unknown:
+            problem = "not a PNG, JPEG, GIF, BMP or TIFF picture";
+            return std::nullopt;
     }
     if (!size) {
         problem = std::string("the ") + format + " header is cut short or damaged";

@@ -20,6 +20,11 @@ struct PictureSize {
     std::int64_t height = 0;
 };
 
+enum class PictureFormat { unknown, png, jpeg, gif, bmp, tiff };
+
+/// The format whose signature `bytes` start with.
+PictureFormat pictureFormat(std::string_view bytes);
+
 /// The width and height declared by a PNG, JPEG, GIF, BMP or TIFF file's header. No value, with
 /// `problem` saying why, for another format or a header cut short.
 std::optional<PictureSize> declaredPictureSize(std::string_view bytes, std::string& problem);

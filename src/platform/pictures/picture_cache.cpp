@@ -6,6 +6,7 @@
 #include "platform/files/asset_path.h"
 #include "platform/files/bounded_file.h"
 #include "platform/files/picture_header.h"
+#include "platform/pictures/picture_structure.h"
 
 namespace platform {
 
@@ -16,7 +17,8 @@ std::string pictureBytesProblem(std::string_view bytes) {
     if (bytes.size() > kMaxPictureFileBytes) {
         return "larger than " + sizeText(kMaxPictureFileBytes);
     }
-    return pictureSizeProblem(bytes);
+    std::string problem = pictureSizeProblem(bytes);
+    return problem.empty() ? pictureStructureProblem(bytes) : problem;
 }
 
 engine::PicturePtr loadPictureFile(const std::string& path, const std::string& name,

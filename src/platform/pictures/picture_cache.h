@@ -3,7 +3,8 @@
 // The one policy of every picture source, whatever decodes its pixels: a picture is decoded once
 // while anything holds it and let go with the last holder (a scene's pictures go with the scene);
 // a failure is logged once and remembered; no decoder sees bytes that are empty, larger than the
-// file limit or that declare a size beyond the side limit in their header.
+// file limit, that declare a size beyond the side limit in their header or whose structure is cut
+// short or damaged, so a damaged file is reported when its screen is built, drawn or not.
 
 #include <functional>
 #include <string>
@@ -21,7 +22,8 @@ using PictureDecoder = std::function<engine::PicturePtr(
     const std::string& name, std::string_view bytes, std::string& problem)>;
 
 /// Empty when `bytes` may go to a decoder; else why not ("no data", "larger than 16 MiB", "it
-/// declares 65535 x 65535 pixels", ...).
+/// declares 65535 x 65535 pixels", "it is cut short: ...", ...). Checks the file's structure,
+/// not its pixels (platform/pictures/picture_structure.h).
 std::string pictureBytesProblem(std::string_view bytes);
 
 /// Reads a host's asset `file` (within `maxBytes`), as platform::AssetReader does.

@@ -1,0 +1,213 @@
+#include "platform/pictures/picture_structure.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/files/picture_header.h"
+
+namespace platform {
+
+namespace {
+
+using std::to_string;
+
+unsigned byteAt(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+std::uint32_t bigEndian(std::string_view bytes, std::size_t at, int length) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        value = value << 8 | byteAt(bytes, at + i);
+    }
+    return value;
+}
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int length) {
+    std::uint32_t value = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        value = value << 8 | byteAt(bytes, at + i);
+    }
+    return value;
+}
+
+std::string cutAt(std::string_view bytes, const std::string& what) {
+    return "it is cut short: it ends at byte " + to_string(bytes.size()) + " " + what;
+}
+
+/// "the IDAT chunk at byte 33" (a name of four letters only: a damaged one is not printed).
+std::string chunkAt(std::string_view type, std::size_t at) {
+    bool letters = true;
+    for (char c : type) {
+        letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    }
+    return "the " + (letters ? std::string(type) + " " : std::string()) + "chunk at byte " +
+           to_string(at);
+}
+
+std::string png(std::string_view bytes) {
+    bool pixels = false;
+    for (std::size_t at = 8;;) {
+        // Length, type, data, CRC of the type and data.
+        if (bytes.size() - at < 12) {
+            return cutAt(bytes, "before its IEND chunk");
+        }
+        const std::uint32_t length = bigEndian(bytes, at, 4);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (length > bytes.size() - at - 12) {
+            return "it is cut short or damaged: " + chunkAt(type, at) +
+                   " runs past the end of the file (" + to_string(bytes.size()) + " bytes)";
+        }
+        if (at == 8 && type != "IHDR") {
+            return "it does not start with an IHDR chunk";
+        }
+        const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        if (crc32(0, data, 4 + length) != bigEndian(bytes, at + 8 + length, 4)) {
+            return "it is damaged: " + chunkAt(type, at) + " does not match its CRC";
+        }
+        pixels = pixels || type == "IDAT";
+        if (type == "IEND") {
+            return pixels ? "" : "it has no IDAT chunk: no pixels";
+        }
+        at += 12 + length;
+    }
+}
+
+std::string jpeg(std::string_view bytes) {
+    std::size_t at = 2;
+    for (;;) {
+        if (bytes.size() - at < 4) {
+            return cutAt(bytes, "before its first scan");
+        }
+        if (byteAt(bytes, at) != 0xff) {
+            return "it is damaged: no marker at byte " + to_string(at);
+        }
+        const unsigned marker = byteAt(bytes, at + 1);
+        if (marker == 0xff) {
+            ++at;  // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;  // markers without a segment
+            continue;
+        }
+        if (marker == 0xd9) {
+            return "it ends at byte " + to_string(at) + " before any scan";
+        }
+        const std::uint32_t length = bigEndian(bytes, at + 2, 2);
+        if (length < 2 || length > bytes.size() - at - 2) {
+            return "it is cut short or damaged: the segment at byte " + to_string(at) +
+                   " runs past the end of the file (" + to_string(bytes.size()) + " bytes)";
+        }
+        at += 2 + length;
+        if (marker == 0xda) {
+            break;
+        }
+    }
+    // The scans' data cannot hold the end marker (a 0xff in it is followed by 0 or a restart).
+    const std::size_t end = bytes.rfind("\xff\xd9");
+    if (end == std::string_view::npos || end < at) {
+        return cutAt(bytes, "without its end-of-image marker");
+    }
+    return {};
+}
+
+/// Past the sub-blocks starting at `at` (the last of them empty); npos when they run past the end.
+std::size_t pastSubBlocks(std::string_view bytes, std::size_t at) {
+    while (at < bytes.size()) {
+        const std::size_t length = byteAt(bytes, at);
+        at += 1 + length;
+        if (length == 0) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// Past a colour table announced in `flags`.
+std::size_t pastColours(unsigned flags, std::size_t at) {
+    return (flags & 0x80) != 0 ? at + 3 * (std::size_t(2) << (flags & 7)) : at;
+}
+
+std::string gif(std::string_view bytes) {
+    if (bytes.size() < 13) {
+        return cutAt(bytes, "in its screen descriptor");
+    }
+    bool image = false;
+    std::size_t at = pastColours(byteAt(bytes, 10), 13);
+    for (;;) {
+        if (at >= bytes.size()) {
+            return cutAt(bytes, "before its trailer");
+        }
+        const unsigned block = byteAt(bytes, at);
+        if (block == 0x3b) {
+            return image ? "" : "it has no image";
+        }
+        if (block == 0x21) {
+            at = pastSubBlocks(bytes, at + 2);  // introducer, label
+        } else if (block == 0x2c) {
+            // Descriptor (position, size, flags), its colours, the code size, then the data.
+            if (bytes.size() - at < 10) {
+                return cutAt(bytes, "in an image descriptor");
+            }
+            at = pastSubBlocks(bytes, pastColours(byteAt(bytes, at + 9), at + 10) + 1);
+            image = true;
+        } else {
+            return "it is damaged: a block of no known kind at byte " + to_string(at);
+        }
+    }
+}
+
+std::string bmp(std::string_view bytes) {
+    if (bytes.size() < 34) {
+        return cutAt(bytes, "in its header");
+    }
+    const std::uint32_t pixelsAt = littleEndian(bytes, 10, 4);
+    if (pixelsAt >= bytes.size()) {
+        return cutAt(bytes, "before its pixels (from byte " + to_string(pixelsAt) + ")");
+    }
+    const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
+    const std::uint32_t compression = littleEndian(bytes, 30, 4);
+    // Plain rows (uncompressed, or with bit fields) have a known size; run-length encoded ones
+    // do not.
+    const bool plainRows = compression == 0 || compression == 3 || compression == 6;
+    if (headerSize < 40 || !plainRows) {
+        return {};
+    }
+    const std::int64_t width = static_cast<std::int32_t>(littleEndian(bytes, 18, 4));
+    const std::int64_t height = static_cast<std::int32_t>(littleEndian(bytes, 22, 4));
+    const std::uint64_t bitsPerPixel = littleEndian(bytes, 28, 2);
+    // Each row padded to four bytes.
+    const std::uint64_t rowBytes =
+        (std::uint64_t(width < 0 ? -width : width) * bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
+    if (rowBytes != 0 && rows > (bytes.size() - pixelsAt) / rowBytes) {
+        return cutAt(bytes, "inside its pixels (" + to_string(rows) + " rows of " +
+                                to_string(rowBytes) + " bytes from byte " + to_string(pixelsAt) +
+                                ")");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string pictureStructureProblem(std::string_view bytes) {
+    switch (pictureFormat(bytes)) {
+        case PictureFormat::png:
+            return png(bytes);
+        case PictureFormat::jpeg:
+            return jpeg(bytes);
+        case PictureFormat::gif:
+            return gif(bytes);
+        case PictureFormat::bmp:
+            return bmp(bytes);
+        case PictureFormat::tiff:
+        case PictureFormat::unknown:
+            break;
+    }
+    return {};
+}
+
+}  // namespace platform
