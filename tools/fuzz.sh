@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(script_line progress particles recording_header options)
+[[ ${#targets[@]} -gt 0 ]] || targets=(script_line progress particles recording_header options picture_file)
 
 build=build-fuzz
 cmake --preset fuzz >/dev/null

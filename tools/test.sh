@@ -40,5 +40,5 @@ tools/web.sh --build-only
 (cd tests/web && LASERTAP_GAME="$PWD/../../build/laser-tap" node --test)
 echo "== tests under address and undefined-behaviour sanitizers =="
 run_suite sanitize
-echo "== fuzzing the script, progress, particle, recording header and option parsers (clang, sanitizers) =="
+echo "== fuzzing the script, progress, particle, recording header, option and picture file parsers (clang, sanitizers) =="
 tools/fuzz.sh 15

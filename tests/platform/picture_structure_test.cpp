@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "platform/decode/rgba_picture.h"
@@ -50,6 +51,35 @@ const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) +
                          std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10) +
                          std::string("\x02\x02\x44\x01\x00", 5) + ";";
 
+/// A 2 x 2 grey TIFF, little-endian, of two strips (a row each) whose offsets and byte counts
+/// stand in tables after its directory.
+std::string twoStripTiff() {
+    std::string bytes("II*\0", 4);
+    const auto put = [&](std::uint32_t value, int length) {
+        for (int i = 0; i < length; ++i) {
+            bytes.push_back(static_cast<char>(value >> (8 * i) & 0xff));
+        }
+    };
+    put(8, 4);  // the directory
+    const std::uint32_t entries[][4] = {
+        // tag, type (3 short, 4 long), count, value
+        {256, 3, 1, 2},   {257, 3, 1, 2}, {258, 3, 1, 8}, {259, 3, 1, 1},   {262, 3, 1, 1},
+        {273, 4, 2, 122}, {277, 3, 1, 1}, {278, 3, 1, 1}, {279, 4, 2, 130},
+    };
+    put(std::size(entries), 2);
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+        put(entry[3], 4);
+    }
+    put(0, 4);  // no next directory; 122 bytes so far
+    for (std::uint32_t value : {138, 140, 2, 2}) {
+        put(value, 4);
+    }
+    return bytes + std::string("\x10\x80\xc0\xff", 4);
+}
+
 /// Where the first chunk of `type` starts (its length field).
 std::size_t chunk(const std::string& png, const char* type) {
     return png.find(type) - 4;
@@ -66,12 +96,14 @@ TEST(PictureStructureTest, WholeFilesOfRealEncodersPassAndDecode) {
         const char* name;
         std::string bytes;
         int width, height;
+        bool stbDecodes = true;  // the page's and the phone's decoder has no TIFF
     };
     const Case cases[] = {
         {"png", files.png, 40, 30},
         {"jpeg", files.jpeg, 40, 30},
         {"bmp", files.bmp, 40, 30},
         {"gif", kGif, 1, 1},
+        {"tiff", twoStripTiff(), 2, 2, false},
         {"png of the tests' own rows", sdl_test::rgbaPng(2, 1, std::string(9, '\0')), 2, 1},
         // Decoders stop at IEND; what follows it is not the picture's.
         {"png with bytes after its end", files.png + "trailing", 40, 30},
@@ -79,18 +111,28 @@ TEST(PictureStructureTest, WholeFilesOfRealEncodersPassAndDecode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::pictureStructureProblem(c.bytes), "");
-        std::string error;
-        const auto picture = platform::decodePicture(
-            c.name, reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), error);
-        ASSERT_NE(picture, nullptr) << error;
-        EXPECT_EQ(picture->width, c.width);
-        EXPECT_EQ(picture->height, c.height);
+        SDL_Surface* surface =
+            IMG_Load_RW(SDL_RWFromConstMem(c.bytes.data(), int(c.bytes.size())), 1);
+        ASSERT_NE(surface, nullptr) << IMG_GetError();
+        EXPECT_EQ(surface->w, c.width);
+        EXPECT_EQ(surface->h, c.height);
+        SDL_FreeSurface(surface);
+        if (c.stbDecodes) {
+            std::string error;
+            const auto picture = platform::decodePicture(
+                c.name, reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                error);
+            ASSERT_NE(picture, nullptr) << error;
+            EXPECT_EQ(picture->width, c.width);
+            EXPECT_EQ(picture->height, c.height);
+        }
     }
 }
 
 TEST(PictureStructureTest, FilesCutShortOrDamagedBehindTheirHeaderAreRefusedSayingWhy) {
     const EncodedFiles files;
     const std::string& png = files.png;
+    const std::string tiff = twoStripTiff();
     const std::size_t idat = chunk(png, "IDAT");
     const std::size_t iend = chunk(png, "IEND");
     const std::string header = png.substr(0, chunk(png, "IHDR") + 25);
@@ -135,6 +177,11 @@ TEST(PictureStructureTest, FilesCutShortOrDamagedBehindTheirHeaderAreRefusedSayi
         {"gif cut before its trailer", kGif.substr(0, kGif.size() - 1),
          "it is cut short: it ends at byte 34 before its trailer"},
         {"gif cut in its image data", kGif.substr(0, kGif.size() - 3), "before its trailer"},
+        {"tiff cut in its last strip", tiff.substr(0, tiff.size() - 1),
+         "it is cut short: it ends at byte 141 inside its pixels (part 2 of 2: 2 bytes from byte "
+         "140)"},
+        {"tiff cut in its strip table", tiff.substr(0, 128),
+         "it is cut short: it ends at byte 128 before the end of its pixel table at byte 122"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,6 +191,61 @@ std::string bmp(std::string_view bytes) {
     return {};
 }
 
+/// The pixel parts (strips or tiles) of the first directory, each within the file: their
+/// offsets and byte counts are two tables of the same length.
+std::string tiff(std::string_view bytes) {
+    const bool little = bytes[0] == 'I';
+    const auto read = [&](std::size_t at, int length) {
+        return little ? littleEndian(bytes, at, length) : bigEndian(bytes, at, length);
+    };
+    const std::size_t directory = read(4, 4);
+    if (directory > bytes.size() - 2) {
+        return cutAt(bytes, "before its first directory");
+    }
+    const std::size_t entries = read(directory, 2);
+    if (entries > (bytes.size() - directory - 2) / 12) {
+        return cutAt(bytes, "inside its first directory");
+    }
+    struct Table {
+        std::uint32_t count = 0;
+        std::size_t at = 0;
+        int width = 0;  // bytes a value; 0 while not found
+    };
+    Table offsets, lengths;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + i * 12;
+        const std::uint32_t tag = read(entry, 2);
+        const bool isOffsets = tag == 273 || tag == 324;  // strip or tile offsets
+        const bool isLengths = tag == 279 || tag == 325;  // their byte counts
+        const std::uint32_t type = read(entry + 2, 2);
+        if (!(isOffsets || isLengths) || (type != 3 && type != 4)) {
+            continue;
+        }
+        Table& table = isOffsets ? offsets : lengths;
+        table.width = type == 3 ? 2 : 4;
+        table.count = read(entry + 4, 4);
+        // Up to four bytes of values stand in the entry itself.
+        const std::uint64_t size = std::uint64_t(table.count) * table.width;
+        table.at = size <= 4 ? entry + 8 : read(entry + 8, 4);
+        if (table.at > bytes.size() || size > bytes.size() - table.at) {
+            return cutAt(bytes, "before the end of its pixel table at byte " + to_string(table.at));
+        }
+    }
+    if (offsets.width == 0 || lengths.width == 0 || offsets.count != lengths.count) {
+        return {};  // nothing to measure the pixels by
+    }
+    for (std::uint32_t i = 0; i < offsets.count; ++i) {
+        const std::uint32_t from = read(offsets.at + i * offsets.width, offsets.width);
+        const std::uint32_t length = read(lengths.at + i * lengths.width, lengths.width);
+        if (from > bytes.size() || length > bytes.size() - from) {
+            return cutAt(bytes, "inside its pixels (part " + to_string(i + 1) + " of " +
+                                    to_string(offsets.count) + ": " + to_string(length) +
+                                    " bytes from byte " + to_string(from) + ")");
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string pictureStructureProblem(std::string_view bytes) {
@@ -204,6 +259,7 @@ std::string pictureStructureProblem(std::string_view bytes) {
         case PictureFormat::bmp:
             return bmp(bytes);
         case PictureFormat::tiff:
+            return tiff(bytes);
         case PictureFormat::unknown:
             break;
     }

@@ -14,8 +14,8 @@ namespace platform {
 /// after IEND are ignored, as decoders do). JPEG: every segment up to the first scan within the
 /// file, and an end-of-image marker after it. GIF: every block within the file, an image, and the
 /// trailer. BMP: the pixel rows within the file (their start only, when run-length encoded).
-/// TIFF: not checked beyond its header. Pixels that do not decode (a bad filter byte, a corrupt
-/// deflate stream under a matching CRC) are found only when decoded.
+/// TIFF: the strips or tiles of its first directory within the file. Pixels that do not decode (a
+/// bad filter byte, a corrupt deflate stream under a matching CRC) are found only when decoded.
 std::string pictureStructureProblem(std::string_view bytes);
 
 }  // namespace platform
