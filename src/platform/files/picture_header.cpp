@@ -2,25 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/files/byte_order.h"
+
 namespace platform {
 
 namespace {
-
-std::uint32_t bigEndian(std::string_view bytes, std::size_t at, int length) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int length) {
-    std::uint32_t value = 0;
-    for (int i = length - 1; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
 
 std::optional<PictureSize> png(std::string_view bytes) {
     // Signature, then the IHDR chunk: length, type, width, height.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/files/byte_order.h"
 #include "platform/files/picture_header.h"
 
 namespace platform {
@@ -15,22 +16,6 @@ using std::to_string;
 
 unsigned byteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
-}
-
-std::uint32_t bigEndian(std::string_view bytes, std::size_t at, int length) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i) {
-        value = value << 8 | byteAt(bytes, at + i);
-    }
-    return value;
-}
-
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int length) {
-    std::uint32_t value = 0;
-    for (int i = length - 1; i >= 0; --i) {
-        value = value << 8 | byteAt(bytes, at + i);
-    }
-    return value;
 }
 
 std::string cutAt(std::string_view bytes, const std::string& what) {
