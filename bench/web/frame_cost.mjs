@@ -44,8 +44,10 @@ function recordFrame() {
   wrap('enable', (cap) => { if (cap === 0x0BE2) blend = true; });
   wrap('disable', (cap) => { if (cap === 0x0BE2) blend = false; });
   wrap('blendFunc', (src, dst) => { func = [src, dst]; });
-  wrap('bufferData', (target, source, usage, offset, length) => {
-    if (target !== 0x8892) return;
+  // A frame's vertices are written once, whole (bufferData) or into a buffer that holds them
+  // (bufferSubData at 0); either begins the next frame.
+  const vertices = (target, source, offset, length) => {
+    if (target !== 0x8892 || typeof source !== 'object' || source === null) return;
     if (frame) {  // the next frame begins: the recorded one is whole
       window.capturedFrame = frame;
       frame = null;
@@ -56,7 +58,11 @@ function recordFrame() {
       ? new Uint8Array(source.buffer, source.byteOffset + (offset ?? 0), length)
       : new Uint8Array(source.buffer, source.byteOffset, source.byteLength);
     frame = { vertices: Array.from(view), draws: [] };
-  });
+  };
+  wrap('bufferData', (target, source, usage, offset, length) =>
+    vertices(target, source, offset, length));
+  wrap('bufferSubData', (target, at, source, offset, length) =>
+    vertices(target, source, offset, length));
   wrap('drawArrays', (mode, first, count) => {
     frame?.draws.push({ first, count, size: sizes.get(bound) ?? null, blend, func });
   });

@@ -1,7 +1,7 @@
 #include "app/web/frame_stats.h"
 
 #include <algorithm>
-#include <numeric>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,16 +9,13 @@ namespace app {
 
 namespace {
 
-double mean(const std::vector<double>& values) {
-    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
-}
-
-double percentile95(std::vector<double> values) {
-    if (values.empty()) {
+double percentile95(const double* values, std::size_t count) {
+    if (count == 0) {
         return 0;
     }
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) * 95 / 100);
-    std::nth_element(values.begin(), at, values.end());
+    std::vector<double> sorted(values, values + count);
+    const auto at = sorted.begin() + static_cast<std::ptrdiff_t>((count - 1) * 95 / 100);
+    std::nth_element(sorted.begin(), at, sorted.end());
     return *at;
 }
 
@@ -26,21 +23,26 @@ double percentile95(std::vector<double> values) {
 
 void FrameStats::add(double workMs, double intervalMs, int drawCalls) {
     drawCallsMax_ = std::max(drawCallsMax_, drawCalls);
-    work_.push_back(workMs);
-    interval_.push_back(intervalMs);
+    workSum_ += workMs;
+    intervalSum_ += intervalMs;
+    work_[frames_ % kKept] = workMs;
+    interval_[frames_ % kKept] = intervalMs;
+    ++frames_;
 }
 
 std::string FrameStats::report() {
+    const std::size_t kept = std::min(frames_, kKept);
+    const double frames = frames_ > 0 ? static_cast<double>(frames_) : 1;
     nlohmann::ordered_json out;
-    out["frames"] = work_.size();
-    out["workMeanMs"] = mean(work_);
-    out["workP95Ms"] = percentile95(work_);
-    out["intervalMeanMs"] = mean(interval_);
-    out["intervalP95Ms"] = percentile95(interval_);
+    out["frames"] = frames_;
+    out["workMeanMs"] = workSum_ / frames;
+    out["workP95Ms"] = percentile95(work_.data(), kept);
+    out["intervalMeanMs"] = intervalSum_ / frames;
+    out["intervalP95Ms"] = percentile95(interval_.data(), kept);
     out["drawCallsMax"] = drawCallsMax_;
+    frames_ = 0;
+    workSum_ = intervalSum_ = 0;
     drawCallsMax_ = 0;
-    work_.clear();
-    interval_.clear();
     return out.dump();
 }
 

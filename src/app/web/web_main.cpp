@@ -159,8 +159,10 @@ void WebHost::follow(const Viewport& viewport) {
     }
 }
 
-void runFrame() {
+/// Runs on each of the browser's animation frames, for as long as the page is open.
+EM_BOOL runFrame(double /*time*/, void* /*data*/) {
     host->frame();
+    return EM_TRUE;
 }
 
 EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent* /*event*/, void* /*data*/) {
@@ -272,6 +274,6 @@ int main(int argc, char** argv) {
     host->session.launch(level);
     host->follow(viewport);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
-    emscripten_set_main_loop(runFrame, 0, false);
+    emscripten_request_animation_frame_loop(runFrame, nullptr);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -40,9 +39,15 @@ void main() {
 }
 )";
 
-/// Pictures up to this size each way share atlas pages of this side.
-constexpr int kLargestAtlasPicture = 256;
+/// Pictures of up to this many pixels, neither side over half a page, share atlas pages of this
+/// side: the small ones, and long thin ones such as a line across the screen.
+constexpr int kLargestAtlasPicture = 256 * 256;
 constexpr int kAtlasSide = 2048;
+
+bool sharesAtlas(const RgbaPicture& picture) {
+    return picture.width * picture.height <= kLargestAtlasPicture &&
+           picture.width <= kAtlasSide / 2 && picture.height <= kAtlasSide / 2;
+}
 constexpr int kTriangleCorners[6] = {0, 1, 2, 0, 2, 3};
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
@@ -137,8 +142,13 @@ GlesRenderer::GlesRenderer() : program_(link()) {
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     const unsigned char white[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, white);
-    glEnable(GL_BLEND);
+    bound_ = white_;
+    // Set once: the renderer is the context's only user, so they stay as they are.
+    glUseProgram(program_);
+    glClearColor(0, 0, 0, 1);
     glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 GlesRenderer::~GlesRenderer() {
@@ -157,44 +167,28 @@ GlesRenderer::~GlesRenderer() {
 }
 
 void GlesRenderer::beginFrame(int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
+    const float frameWidth = static_cast<float>(width);
+    const float frameHeight = static_cast<float>(height);
+    if (frameWidth != frameWidth_ || frameHeight != frameHeight_) {
+        frameWidth_ = frameWidth;
+        frameHeight_ = frameHeight;
+        glViewport(0, 0, width, height);
+        if (program_ != 0) {
+            glUniform2f(frameUniform_, frameWidth_, frameHeight_);
+        }
+    }
     glClear(GL_COLOR_BUFFER_BIT);
-    frameWidth_ = static_cast<float>(width);
-    frameHeight_ = static_cast<float>(height);
     vertices_.clear();
     batches_.clear();
-    if (program_ != 0) {
-        glUseProgram(program_);
-        glUniform2f(frameUniform_, frameWidth_, frameHeight_);
-    }
 }
 
 void GlesRenderer::endFrame() {
     drawCalls_ = 0;
     if (program_ != 0 && !vertices_.empty()) {
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                     vertices_.data(), GL_STREAM_DRAW);
-        GLuint bound = 0;
-        std::optional<Mix> mixing;
+        upload();
         for (const Batch& batch : batches_) {
-            if (batch.texture != bound) {
-                glBindTexture(GL_TEXTURE_2D, batch.texture);
-                bound = batch.texture;
-            }
-            if (batch.mix != mixing) {
-                if (batch.mix == Mix::Opaque) {
-                    glDisable(GL_BLEND);
-                } else {
-                    if (mixing == Mix::Opaque || !mixing) {
-                        glEnable(GL_BLEND);
-                    }
-                    glBlendFunc(GL_ONE, batch.mix == Mix::Add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                }
-                mixing = batch.mix;
-            }
+            bind(batch.texture);
+            mixAs(batch.mix);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first),
                          static_cast<GLsizei>(batch.count));
             ++drawCalls_;
@@ -202,7 +196,41 @@ void GlesRenderer::endFrame() {
     }
     vertices_.clear();
     batches_.clear();
-    glFlush();
+}
+
+void GlesRenderer::upload() {
+    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    // The buffer only grows: a frame that fits is written into it without allocating anew.
+    if (bytes > bufferBytes_) {
+        bufferBytes_ = std::max(bytes, 2 * bufferBytes_);
+        glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+}
+
+void GlesRenderer::bind(GLuint texture) {
+    if (texture != bound_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound_ = texture;
+    }
+}
+
+void GlesRenderer::mixAs(Mix mix) {
+    if (mix == mixing_) {
+        return;
+    }
+    if (mix == Mix::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        if (mixing_ == Mix::Opaque) {
+            glEnable(GL_BLEND);
+        }
+        if ((mix == Mix::Add) != additive_) {
+            additive_ = mix == Mix::Add;
+            glBlendFunc(GL_ONE, additive_ ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+    mixing_ = mix;
 }
 
 void GlesRenderer::addQuad(const engine::Vec2 (&corners)[4], const float (&uv)[4][2],
@@ -269,10 +297,11 @@ const GlesRenderer::Texture& GlesRenderer::texture(const RgbaPicture& picture) {
     // picture not held by a shared pointer cannot tell when it goes: it goes at the next one.
     dropGone();
     Texture made;
-    if (picture.width <= kLargestAtlasPicture && picture.height <= kLargestAtlasPicture) {
+    if (sharesAtlas(picture)) {
         made = place(picture);
     } else {
         made.name = makeTexture(picture.width, picture.height, picture.rgba().data());
+        bound_ = made.name;
     }
     made.owner = picture.weak_from_this();
     return textures_.emplace(picture.id(), made).first->second;
@@ -291,6 +320,7 @@ GlesRenderer::Texture GlesRenderer::place(const RgbaPicture& picture) {
     if (page == nullptr || page->shelfTop + height > kAtlasSide) {
         pages_.push_back({makeTexture(kAtlasSide, kAtlasSide, nullptr), 0, 0, 0, 0});
         page = &pages_.back();
+        bound_ = page->name;
     }
     const int x = page->shelfRight, y = page->shelfTop;
     page->shelfRight += width;
@@ -307,7 +337,7 @@ GlesRenderer::Texture GlesRenderer::place(const RgbaPicture& picture) {
                         bordered.data() + (std::size_t(row) * std::size_t(width) + column) * 4);
         }
     }
-    glBindTexture(GL_TEXTURE_2D, page->name);
+    bind(page->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                     bordered.data());
@@ -322,13 +352,23 @@ GlesRenderer::Texture GlesRenderer::place(const RgbaPicture& picture) {
     return placed;
 }
 
+void GlesRenderer::release(GLuint& texture) {
+    glDeleteTextures(1, &texture);
+    // The context unbinds a texture it deletes, and may hand its name out again.
+    if (texture == bound_) {
+        bound_ = 0;
+    }
+    texture = 0;
+}
+
 void GlesRenderer::dropGone() {
-    std::erase_if(textures_, [this](auto& item) {
+    std::erase_if(textures_, [this](const auto& item) {
         if (!item.second.owner.expired()) {
             return false;
         }
         if (item.second.page < 0) {
-            glDeleteTextures(1, &item.second.name);
+            GLuint name = item.second.name;
+            release(name);
         } else {
             --pages_[std::size_t(item.second.page)].pictures;
         }
@@ -338,8 +378,7 @@ void GlesRenderer::dropGone() {
     // renumbered: an empty one only gives back its texture.
     for (std::size_t i = 0; i + 1 < pages_.size(); ++i) {
         if (pages_[i].pictures == 0 && pages_[i].name != 0) {
-            glDeleteTextures(1, &pages_[i].name);
-            pages_[i].name = 0;
+            release(pages_[i].name);
         }
     }
 }

@@ -21,8 +21,10 @@ class RgbaPicture;
 ///
 /// Draws are batched: a frame's quads go into one vertex buffer, written once at endFrame, and
 /// drawn in as few calls as the order allows, consecutive quads sharing a texture and a blend
-/// making one call; textures and blending are set only when they change; quads wholly off the
-/// frame are dropped, and opaque pictures at full opacity are drawn without blending.
+/// making one call; quads wholly off the frame are dropped, and opaque pictures at full opacity
+/// are drawn without blending. The renderer takes the context as its own: its program, vertex
+/// buffer and clear colour are set once, and the frame's size, the texture and the blending only
+/// when they change, from one frame to the next too.
 class GlesRenderer : public engine::Renderer {
   public:
     /// Needs a current OpenGL ES 3.0 context; false from ready() when the shaders do not build.
@@ -36,7 +38,8 @@ class GlesRenderer : public engine::Renderer {
 
     /// Starts a frame of `width` x `height` pixels of the drawable: viewport and a black clear.
     void beginFrame(int width, int height);
-    /// Ends the frame: what was drawn is handed to the driver; the host then presents it.
+    /// Ends the frame: what was drawn is handed to the driver; the host then presents it (which
+    /// flushes it).
     void endFrame();
     /// Draw calls the last frame took (fills included).
     int drawCalls() const { return drawCalls_; }
@@ -82,6 +85,14 @@ class GlesRenderer : public engine::Renderer {
     Texture place(const RgbaPicture& picture);
     /// Lets go of the textures of pictures that are gone, and of pages left empty.
     void dropGone();
+    /// Deletes `texture` and sets it to 0.
+    void release(GLuint& texture);
+    /// Writes the frame's vertices into the vertex buffer.
+    void upload();
+    /// Binds `texture` unless it is bound.
+    void bind(GLuint texture);
+    /// Sets the blending of `mix` unless it is set.
+    void mixAs(Mix mix);
     /// Adds a quad's six vertices (corners bottom-left, bottom-right, top-right, top-left) to the
     /// frame, in the batch of `texture` and `mix`.
     void addQuad(const engine::Vec2 (&corners)[4], const float (&uv)[4][2],
@@ -96,6 +107,12 @@ class GlesRenderer : public engine::Renderer {
     std::vector<AtlasPage> pages_;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    /// Bytes the vertex buffer holds.
+    GLsizeiptr bufferBytes_ = 0;
+    /// The context's state as last set.
+    GLuint bound_ = 0;
+    Mix mixing_ = Mix::Over;
+    bool additive_ = false;
     float frameWidth_ = 0, frameHeight_ = 0;
     int drawCalls_ = 0;
 };
