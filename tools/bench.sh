@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 build=build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLASERTAP_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target laser-tap-bench-table >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release -j8 --target laser-tap-bench-table >/dev/null
 
 # The window start-up figure needs an X display: a virtual one of our own.
 display=99

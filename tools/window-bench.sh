@@ -13,8 +13,8 @@ rounds=${1:-3}
 seconds=${2:-3}
 tools/install-deps.sh
 build=build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLASERTAP_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target laser-tap laser-tap-window-frame laser-tap-floor \
+cmake --preset release >/dev/null
+cmake --build --preset release -j8 --target laser-tap laser-tap-window-frame laser-tap-floor \
     laser-tap-tap-to-sound >/dev/null 2>&1
 game=$build/laser-tap
 frame=$build/bench/laser-tap-window-frame
