@@ -125,10 +125,9 @@ class LaunchedGame {
         core_.finger(app::TouchPhase::Up, kFinger, pixel);
     }
     void draw() {
-        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer_);
+        renderer_.beginFrame();
         engine::Director::instance().draw(renderer_);
-        SDL_RenderPresent(sdlRenderer_);
+        renderer_.present();
     }
 
   private:

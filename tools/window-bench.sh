@@ -29,9 +29,10 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 export SDL_AUDIODRIVER=dummy
-tick=$(getconf CLK_TCK)
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in nanoseconds, all the process's threads (the scheduler's own count: clock ticks
+# would be 10 ms each, a few per cent of a measurement).
+tick=1000000000
+cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 frame_lines() { grep -c '^window: [0-9]* frames' "$1" || true; }
 # Frames and seconds of the "window: N frames, U updates in S s" lines after line $2 up to $3.
 frames_between() {
@@ -116,8 +117,9 @@ run_game() {
 
 run_floor() {
     local screen=$1 renderer=$2 list="$work/$1.list"
-    # The floor's frame, recorded once from the game at the window's size.
-    [[ -s $list ]] || "$frame" "$size" "$screen" "$list" >/dev/null 2>&1
+    # The floor's frames, recorded once from the game at the window's size: what it draws while
+    # it is measured.
+    [[ -s $list ]] || "$frame" "$size" "$screen" "$list" "$seconds" >/dev/null 2>&1
     "$floor" show "$list" "$renderer" >"$work/floor" &
     local pid=$!
     window_of $pid >/dev/null

@@ -1,5 +1,9 @@
 #include "floor_frame.h"
 
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace floor_bench {
 
 namespace {
@@ -17,38 +21,69 @@ bool opaque(const SDL_Surface& surface) {
     return true;
 }
 
-/// The picture scaled (nearest pixel) to the size SDL will draw it at.
-SDL_Texture* textureAtDrawnSize(SDL_Renderer* renderer, SDL_Surface* picture,
-                                const Sprite& sprite) {
-    const int width = static_cast<int>(sprite.dst.w), height = static_cast<int>(sprite.dst.h);
-    if (width <= 0 || height <= 0) {
-        return nullptr;
-    }
+/// The picture scaled (nearest pixel) to `width` x `height`, the size SDL draws it at.
+SDL_Texture* textureAtSize(SDL_Renderer* renderer, SDL_Surface* picture, int width, int height) {
     SDL_Surface* sized =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, picture->format->format);
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_BlitScaled(picture, nullptr, sized, nullptr);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, sized);
     SDL_FreeSurface(sized);
-    if (texture != nullptr) {
-        SDL_BlendMode blend = sprite.blend;
-        if (blend == SDL_BLENDMODE_BLEND && sprite.mod.a == 255 && opaque(*picture)) {
-            blend = SDL_BLENDMODE_NONE;
-        }
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureColorMod(texture, sprite.mod.r, sprite.mod.g, sprite.mod.b);
-        SDL_SetTextureAlphaMod(texture, sprite.mod.a);
-    }
     return texture;
 }
+
+struct SizedKey {
+    int picture, width, height;
+    bool operator<(const SizedKey& other) const {
+        return std::tie(picture, width, height) <
+               std::tie(other.picture, other.width, other.height);
+    }
+};
 
 }  // namespace
 
 Screen::Screen(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures,
-               const Frame& frame)
-    : renderer_(renderer), frame_(frame) {
-    for (const Sprite& sprite : frame.sprites) {
-        textures_.push_back(textureAtDrawnSize(renderer, pictures.at(sprite.picture), sprite));
+               std::vector<Frame> frames)
+    : renderer_(renderer), frames_(std::move(frames)) {
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    std::map<SizedKey, SDL_Texture*> sized;
+    std::map<int, bool> opaquePictures;
+    for (const Frame& frame : frames_) {
+        std::vector<Copy>& copies = copies_.emplace_back();
+        for (const Sprite& sprite : frame.sprites) {
+            SDL_Surface* picture = pictures.at(sprite.picture);
+            const SizedKey key{sprite.picture, static_cast<int>(sprite.dst.w),
+                               static_cast<int>(sprite.dst.h)};
+            Copy copy{nullptr, sprite.blend};
+            if (picture != nullptr && key.width > 0 && key.height > 0) {
+                auto [it, made] = sized.try_emplace(key, nullptr);
+                if (made) {
+                    it->second = textureAtSize(renderer, picture, key.width, key.height);
+                    textures_.push_back(it->second);
+                }
+                copy.texture = it->second;
+                auto [known, first] = opaquePictures.try_emplace(sprite.picture, false);
+                if (first) {
+                    known->second = opaque(*picture);
+                }
+                if (copy.blend == SDL_BLENDMODE_BLEND && sprite.mod.a == 255 && known->second) {
+                    copy.blend = SDL_BLENDMODE_NONE;
+                }
+            }
+            copies.push_back(copy);
+        }
+        bool covered = false;
+        if (!frame.order.empty() && frame.order.front() >= 0) {
+            const Sprite& first = frame.sprites[frame.order.front()];
+            const Copy& copy = copies[frame.order.front()];
+            const int left = static_cast<int>(first.dst.x), top = static_cast<int>(first.dst.y);
+            covered = copy.texture != nullptr && copy.blend == SDL_BLENDMODE_NONE &&
+                      first.angle == 0 && first.flip == SDL_FLIP_NONE && left <= 0 && top <= 0 &&
+                      left + static_cast<int>(first.dst.w) >= outputWidth &&
+                      top + static_cast<int>(first.dst.h) >= outputHeight;
+        }
+        cleared_.push_back(!covered);
     }
 }
 
@@ -60,18 +95,33 @@ Screen::~Screen() {
     }
 }
 
-void Screen::draw() const {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    for (const int item : frame_.order) {
+void Screen::draw(std::size_t index) const {
+    if (frames_.empty()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    index %= frames_.size();
+    const Frame& frame = frames_[index];
+    const std::vector<Copy>& copies = copies_[index];
+    if (cleared_[index]) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (const int item : frame.order) {
         if (item >= 0) {
-            const Sprite& sprite = frame_.sprites[item];
-            if (textures_[item] != nullptr) {
-                SDL_RenderCopyExF(renderer_, textures_[item], nullptr, &sprite.dst, sprite.angle,
+            const Sprite& sprite = frame.sprites[item];
+            const Copy& copy = copies[item];
+            if (copy.texture != nullptr) {
+                SDL_SetTextureBlendMode(copy.texture, copy.blend);
+                SDL_SetTextureColorMod(copy.texture, sprite.mod.r, sprite.mod.g, sprite.mod.b);
+                SDL_SetTextureAlphaMod(copy.texture, sprite.mod.a);
+                SDL_RenderCopyExF(renderer_, copy.texture, nullptr, &sprite.dst, sprite.angle,
                                   nullptr, sprite.flip);
             }
         } else {
-            const Fill& fill = frame_.fills[-1 - item];
+            const Fill& fill = frame.fills[-1 - item];
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, fill.color.r, fill.color.g, fill.color.b,
                                    fill.color.a);

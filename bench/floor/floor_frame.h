@@ -34,23 +34,38 @@ struct Frame {
     std::vector<int> order;
 };
 
-/// A screen ready to draw: every picture turned into a texture once, at the size it is drawn,
-/// so that SDL copies it 1:1 (or only turns it); opaque pictures are drawn without blending.
+/// A screen ready to draw: every picture turned into a texture once for each size it is drawn
+/// at, so that SDL copies it 1:1 (or only turns it); opaque pictures are drawn without blending.
+/// A frame whose first sprite is an opaque picture copied over the whole target is not cleared
+/// first, as a program that knows its screen's background would leave the clear out.
 class Screen {
   public:
     /// `pictures` (ARGB8888 surfaces, not taken) are indexed by Sprite::picture.
-    Screen(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures, const Frame& frame);
+    Screen(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures,
+           std::vector<Frame> frames);
+    Screen(SDL_Renderer* renderer, const std::vector<SDL_Surface*>& pictures, const Frame& frame)
+        : Screen(renderer, pictures, std::vector<Frame>{frame}) {}
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    /// Clears, draws every sprite and fill in order, presents.
-    void draw() const;
+    /// Clears (unless the first sprite hides it), draws every sprite and fill of frame `index`
+    /// (taken round the frames) in order, presents.
+    void draw(std::size_t index = 0) const;
+    std::size_t frames() const { return frames_.size(); }
 
   private:
+    /// How one sprite is copied: its texture (null: nothing to draw) and blending.
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+
     SDL_Renderer* renderer_;
-    const Frame& frame_;
-    /// One texture per sprite, at the sprite's drawn size.
+    std::vector<Frame> frames_;
+    /// Per frame, per sprite.
+    std::vector<std::vector<Copy>> copies_;
+    std::vector<bool> cleared_;
     std::vector<SDL_Texture*> textures_;
 };
 

@@ -8,11 +8,13 @@
 //                                 the one before dropped once the next is in (a fade shows both)
 //   laser-tap-floor show LIST software|gpu
 //                                 the window bench's floor: the window, the music playing, the
-//                                 frame drawn 60 times a second until the window is closed, with
-//                                 the game's "window: N frames, N updates in S s" lines
+//                                 list's frames drawn in turn (round again after the last), 60 a
+//                                 second until the window is closed, with the game's
+//                                 "window: N frames, N updates in S s" lines
 //
-// LIST lines: "window W H", "music FILE", "font FILE SIZE", "screen", "picture FILE",
-// "sprite PICTURE X Y W H ANGLE FLIP R G B A BLEND", "fill X Y W H R G B A".
+// LIST lines: "window W H", "music FILE", "font FILE SIZE", "screen", "picture FILE", "frame"
+// (the sprites and fills after it are the next frame's), "sprite PICTURE X Y W H ANGLE FLIP R G B
+// A BLEND", "fill X Y W H R G B A".
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -35,7 +37,15 @@ struct List {
     int fontSize = 0;
     /// Picture files per screen; the window mode uses the first screen.
     std::vector<std::vector<std::string>> screens;
-    floor_bench::Frame frame;
+    std::vector<floor_bench::Frame> frames;
+
+    /// The frame that sprite and fill lines add to.
+    floor_bench::Frame& current() {
+        if (frames.empty()) {
+            frames.emplace_back();
+        }
+        return frames.back();
+    }
 };
 
 List readList(const char* path) {
@@ -60,6 +70,8 @@ List readList(const char* path) {
             }
             list.screens.back().emplace_back();
             words >> list.screens.back().back();
+        } else if (kind == "frame") {
+            list.frames.emplace_back();
         } else if (kind == "sprite") {
             floor_bench::Sprite s;
             int flip = 0, r = 0, g = 0, b = 0, a = 0, blend = 0;
@@ -68,15 +80,17 @@ List readList(const char* path) {
             s.flip = static_cast<SDL_RendererFlip>(flip);
             s.mod = {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
             s.blend = static_cast<SDL_BlendMode>(blend);
-            list.frame.order.push_back(static_cast<int>(list.frame.sprites.size()));
-            list.frame.sprites.push_back(s);
+            floor_bench::Frame& frame = list.current();
+            frame.order.push_back(static_cast<int>(frame.sprites.size()));
+            frame.sprites.push_back(s);
         } else if (kind == "fill") {
             floor_bench::Fill f;
             int r = 0, g = 0, b = 0, a = 0;
             words >> f.area.x >> f.area.y >> f.area.w >> f.area.h >> r >> g >> b >> a;
             f.color = {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
-            list.frame.order.push_back(-1 - static_cast<int>(list.frame.fills.size()));
-            list.frame.fills.push_back(f);
+            floor_bench::Frame& frame = list.current();
+            frame.order.push_back(-1 - static_cast<int>(frame.fills.size()));
+            frame.fills.push_back(f);
         }
     }
     return list;
@@ -151,7 +165,7 @@ int window(const List& list) {
     std::vector<SDL_Surface*> pictures =
         load(list.screens.empty() ? std::vector<std::string>{} : list.screens.front());
     {
-        const floor_bench::Screen screen(renderer, pictures, list.frame);
+        const floor_bench::Screen screen(renderer, pictures, list.frames);
         screen.draw();
     }
     release(pictures);
@@ -191,7 +205,7 @@ int show(const List& list, bool gpu) {
     std::vector<SDL_Surface*> pictures =
         load(list.screens.empty() ? std::vector<std::string>{} : list.screens.front());
     {
-        const floor_bench::Screen screen(renderer, pictures, list.frame);
+        const floor_bench::Screen screen(renderer, pictures, list.frames);
         release(pictures);
         // 60 frames a second: each frame waits for its deadline, one step after the last.
         const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -199,11 +213,12 @@ int show(const List& list, bool gpu) {
         Uint64 deadline = SDL_GetPerformanceCounter();
         Uint64 since = deadline;
         int frames = 0;
+        std::size_t shown = 0;
         for (bool quit = false; !quit;) {
             for (SDL_Event event; SDL_PollEvent(&event);) {
                 quit = quit || event.type == SDL_QUIT;
             }
-            screen.draw();
+            screen.draw(shown++);
             ++frames;
             deadline += step;
             const Uint64 now = SDL_GetPerformanceCounter();

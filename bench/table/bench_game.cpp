@@ -57,10 +57,9 @@ BenchGame::~BenchGame() {
 void BenchGame::frame(float dt) {
     auto& director = engine::Director::instance();
     director.update(dt);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    drawer_->beginFrame();
     director.draw(*drawer_);
-    SDL_RenderPresent(sdl_);
+    drawer_->present();
 }
 
 FloorTarget::FloorTarget(const Window& window)

@@ -37,18 +37,21 @@ void writePictures(std::ostream& list, const FrameRecorder& recorder, const fs::
 
 void writeFrameList(std::ostream& list, const FrameRecorder& recorder, const fs::path& dir) {
     writePictures(list, recorder, dir);
-    for (const int item : recorder.frame().order) {
-        if (item >= 0) {
-            const floor_bench::Sprite& s = recorder.frame().sprites[item];
-            list << "sprite " << s.picture << ' ' << s.dst.x << ' ' << s.dst.y << ' ' << s.dst.w
-                 << ' ' << s.dst.h << ' ' << s.angle << ' ' << int(s.flip) << ' ' << int(s.mod.r)
-                 << ' ' << int(s.mod.g) << ' ' << int(s.mod.b) << ' ' << int(s.mod.a) << ' '
-                 << int(s.blend) << '\n';
-        } else {
-            const floor_bench::Fill& f = recorder.frame().fills[-1 - item];
-            list << "fill " << f.area.x << ' ' << f.area.y << ' ' << f.area.w << ' ' << f.area.h
-                 << ' ' << int(f.color.r) << ' ' << int(f.color.g) << ' ' << int(f.color.b) << ' '
-                 << int(f.color.a) << '\n';
+    for (const floor_bench::Frame& frame : recorder.frames()) {
+        list << "frame\n";
+        for (const int item : frame.order) {
+            if (item >= 0) {
+                const floor_bench::Sprite& s = frame.sprites[item];
+                list << "sprite " << s.picture << ' ' << s.dst.x << ' ' << s.dst.y << ' ' << s.dst.w
+                     << ' ' << s.dst.h << ' ' << s.angle << ' ' << int(s.flip) << ' '
+                     << int(s.mod.r) << ' ' << int(s.mod.g) << ' ' << int(s.mod.b) << ' '
+                     << int(s.mod.a) << ' ' << int(s.blend) << '\n';
+            } else {
+                const floor_bench::Fill& f = frame.fills[-1 - item];
+                list << "fill " << f.area.x << ' ' << f.area.y << ' ' << f.area.w << ' ' << f.area.h
+                     << ' ' << int(f.color.r) << ' ' << int(f.color.g) << ' ' << int(f.color.b)
+                     << ' ' << int(f.color.a) << '\n';
+            }
         }
     }
 }

@@ -7,9 +7,9 @@
 
 namespace bench {
 
-/// Writes the recorded frame as the floor program's list lines ("picture FILE", "sprite ...",
-/// "fill ..."): asset pictures by their file, pictures made in memory written as PNG files into
-/// `dir`.
+/// Writes the recorded frames as the floor program's list lines ("picture FILE", then for each
+/// frame "frame", "sprite ...", "fill ..."): asset pictures by their file, pictures made in
+/// memory written as PNG files into `dir`.
 void writeFrameList(std::ostream& list, const FrameRecorder& recorder,
                     const std::filesystem::path& dir);
 

@@ -33,7 +33,12 @@ int FrameRecorder::pictureIndex(const engine::Picture& picture) {
         return found->second;
     }
     const int index = static_cast<int>(pictures_.size());
-    pictures_.push_back(dynamic_cast<const platform::SdlPicture&>(picture).surface());
+    const auto& sdlPicture = dynamic_cast<const platform::SdlPicture&>(picture);
+    // Held, so that its pixels and its address stay its own until the frames are written down.
+    if (auto owner = sdlPicture.weak_from_this().lock()) {
+        held_.push_back(std::move(owner));
+    }
+    pictures_.push_back(sdlPicture.surface());
     names_.push_back(picture.name);
     indices_.emplace(&picture, index);
     return index;
@@ -64,14 +69,16 @@ void FrameRecorder::drawQuads(const engine::Picture& picture, const engine::Quad
         sprite.mod = modulation(quads[q].color, blend);
         sprite.blend =
             blend == engine::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        frame_.order.push_back(static_cast<int>(frame_.sprites.size()));
-        frame_.sprites.push_back(sprite);
+        floor_bench::Frame& frame = frames_.back();
+        frame.order.push_back(static_cast<int>(frame.sprites.size()));
+        frame.sprites.push_back(sprite);
     }
 }
 
 void FrameRecorder::fillRect(float x, float y, float width, float height, engine::Color4B color) {
-    frame_.order.push_back(-1 - static_cast<int>(frame_.fills.size()));
-    frame_.fills.push_back({{x, y, width, height}, {color.r, color.g, color.b, color.a}});
+    floor_bench::Frame& frame = frames_.back();
+    frame.order.push_back(-1 - static_cast<int>(frame.fills.size()));
+    frame.fills.push_back({{x, y, width, height}, {color.r, color.g, color.b, color.a}});
 }
 
 }  // namespace bench

@@ -45,11 +45,11 @@ class Surface {
 
     /// Draws the running scene and the bands; what each picture was drawn as.
     app::DrawnPictures draw(app::GameSession& session, const std::string& shot) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        drawer_.beginFrame();
         app::DrawnPictures drawn(drawer_);
         engine::Director::instance().draw(drawn);
         session.drawBands(drawer_);
+        drawer_.present();
         if (const char* dir = std::getenv("LASERTAP_SCREENS_DIR")) {
             SDL_Surface* frame = platform::readPixels(renderer_, width_, height_);
             EXPECT_TRUE(frame && platform::savePng(frame, std::string(dir) + "/" + shot));

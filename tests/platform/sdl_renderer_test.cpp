@@ -232,6 +232,88 @@ TEST_F(SdlRendererTest, FillRectBlendsOverTheFrame) {
     }
 }
 
+TEST_F(SdlRendererTest, AFrameShowsNothingOfTheLastUnlessItsFirstPictureCoversItOpaque) {
+    // The last frame left red everywhere. A frame starts cleared to black; the clear is left out
+    // only when the first drawing covers every pixel, so red must never show.
+    constexpr SDL_Color kHalfGreen{0, 255, 0, 128};
+    constexpr SDL_Color kHalfGreenOverBlack{0, 128, 0, 255};
+    struct Case {
+        const char* name;
+        SDL_Color picture;
+        engine::Quad quad;
+        SDL_Point logical;  // 0 x 0: none
+        SDL_Color inside, edge;
+    };
+    const float k = kFrame;
+    const Case cases[] = {
+        {"opaque over the whole frame", kGreen, uprightQuad(0, 0, k, k), {}, kGreen, kGreen},
+        {"opaque, beyond every edge",
+         kGreen,
+         uprightQuad(-3, -3, k + 3, k + 3),
+         {},
+         kGreen,
+         kGreen},
+        {"opaque, a pixel short of the right",
+         kGreen,
+         uprightQuad(0, 0, k - 1, k),
+         {},
+         kGreen,
+         kBlack},
+        {"opaque, a pixel short of the bottom",
+         kGreen,
+         uprightQuad(0, 0, k, k - 1),
+         {},
+         kGreen,
+         kBlack},
+        {"opaque, moved a pixel right", kGreen, uprightQuad(1, 0, k + 1, k), {}, kGreen, kGreen},
+        {"opaque at half opacity",
+         kGreen,
+         uprightQuad(0, 0, k, k, {255, 255, 255, 128}),
+         {},
+         kHalfGreenOverBlack,
+         kHalfGreenOverBlack},
+        {"translucent over the whole frame",
+         kHalfGreen,
+         uprightQuad(0, 0, k, k),
+         {},
+         kHalfGreenOverBlack,
+         kHalfGreenOverBlack},
+        {"opaque over a logical frame with bands above and below",
+         kGreen,
+         uprightQuad(0, 0, 32, 16),
+         {32, 16},
+         kGreen,
+         kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear(kRed);
+        SDL_RenderSetLogicalSize(sdl_, c.logical.x, c.logical.y);
+        renderer_->beginFrame();
+        // A picture of its own: drawn at its first size, it is copied 1:1 from a prepared texture.
+        auto picture = solidPicture(c.picture);
+        renderer_->drawQuads(*picture, &c.quad, 1, engine::BlendMode::Alpha);
+        renderer_->present();
+        SDL_RenderSetLogicalSize(sdl_, 0, 0);
+        SDL_RenderSetViewport(sdl_, nullptr);
+        expectColor(pixel(kFrame / 4, kFrame / 4), c.inside, 1);
+        // "moved a pixel right" leaves column 0 cleared; every other case shows `edge` there.
+        const bool moved = c.quad.corner[3].x == 1;
+        expectColor(pixel(0, kFrame / 4), moved ? kBlack : c.inside, 1);
+        expectColor(pixel(kFrame - 1, kFrame - 1), c.edge, 1);
+    }
+    // A frame with nothing drawn is all cleared, and so is one that begins with a fill.
+    clear(kRed);
+    renderer_->beginFrame();
+    renderer_->present();
+    expectColor(pixel(kFrame / 2, kFrame / 2), kBlack);
+    clear(kRed);
+    renderer_->beginFrame();
+    renderer_->fillRect(0, 0, k, k, {0, 0, 0, 0});
+    renderer_->present();
+    expectColor(pixel(kFrame / 2, kFrame / 2), kBlack);
+}
+
 TEST_F(SdlRendererTest, ANewPictureNeverShowsATextureOfAGoneOne) {
     // Pictures made and dropped in turn tend to reuse one address and one surface address.
     const engine::Quad quad = uprightQuad(0, 0, 64, 64);

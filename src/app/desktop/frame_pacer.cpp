@@ -13,9 +13,6 @@ constexpr int kProbeIntervals = 20;
 /// Presents that come faster than this share of the step are not held by the display: a driver
 /// that ignores vsync, or a slow one that merely takes most of a frame to present.
 constexpr double kPacedShare = 0.97;
-/// The coarse sleep stops this short of the deadline; short waits cover the rest.
-constexpr double kSleepMargin = 0.001;
-constexpr double kShortWait = 0.0001;
 
 }  // namespace
 
@@ -60,14 +57,11 @@ void FramePacer::endFrame() {
 }
 
 void FramePacer::waitUntil(double deadline) {
-    double left = deadline - clock_.now();
-    if (left > kSleepMargin) {
-        clock_.sleep(left - kSleepMargin);
-        left = deadline - clock_.now();
-    }
-    while (left > 0) {
-        clock_.sleep(std::min(left, kShortWait));
-        left = deadline - clock_.now();
+    // One sleep: each wake-up costs a switch back into the process, and the deadlines follow one
+    // another a step apart, so a wake-up late by the scheduler's slack delays no later frame.
+    const double left = deadline - clock_.now();
+    if (left > 0) {
+        clock_.sleep(left);
     }
 }
 

@@ -152,15 +152,13 @@ void WindowLoop::followResize() {
 
 void WindowLoop::draw() {
     auto& director = engine::Director::instance();
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
+    renderer_.beginFrame();
     director.draw(renderer_);
     session_.drawBands(renderer_);
     if (director.isDisplayStats()) {
         stats_.draw(renderer_, frame_.height);
     }
-    SDL_RenderPresent(sdlRenderer_);
-    renderer_.endFrame();
+    renderer_.present();
     if (riders_.firstFrameShown) {
         std::exchange(riders_.firstFrameShown, nullptr)();
     }

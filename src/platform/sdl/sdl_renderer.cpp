@@ -104,6 +104,20 @@ SDL_Color vertexColor(engine::Color4B color, engine::BlendMode blend) {
             unpremultiply(color.b, color.a), color.a};
 }
 
+/// A copy to `area` reaches every pixel of the output: no logical size or viewport narrows the
+/// drawing, and the area, whose corner SDL truncates to whole pixels, spans the output.
+bool coversOutput(SDL_Renderer* renderer, const SDL_FRect& area) {
+    int width = 0, height = 0, logicalWidth = 0, logicalHeight = 0;
+    SDL_Rect viewport{};
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    SDL_RenderGetViewport(renderer, &viewport);
+    const int left = static_cast<int>(area.x), top = static_cast<int>(area.y);
+    return logicalWidth == 0 && viewport.x == 0 && viewport.y == 0 && viewport.w == width &&
+           viewport.h == height && left <= 0 && top <= 0 &&
+           left + static_cast<int>(area.w) >= width && top + static_cast<int>(area.h) >= height;
+}
+
 std::size_t textureBudget(SDL_Renderer* renderer) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -123,6 +137,27 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : renderer_(renderer),
       textures_(renderer, textureBudget(renderer), !isSoftware(renderer)),
       turned_(isSoftware(renderer) ? std::make_unique<TurnedCopy>(renderer) : nullptr) {}
+
+void SdlRenderer::beginFrame() {
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearUnlessCovered(const SDL_FRect* area) {
+    if (!clearPending_) {
+        return;
+    }
+    clearPending_ = false;
+    if (area == nullptr || !coversOutput(renderer_, *area)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void SdlRenderer::present() {
+    clearUnlessCovered();
+    SDL_RenderPresent(renderer_);
+    endFrame();
+}
 
 void SdlRenderer::endFrame() {
     textures_.letGoOfGonePictures();
@@ -146,6 +181,7 @@ void SdlRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* 
             if (!upright) {
                 textures_.markTurned(*sdlPicture);
             }
+            clearUnlessCovered();
             turned_->draw(*sdlPicture, quads[q], vertexColor(quads[q].color, blend),
                           sdlBlend(blend));
         } else if (upright) {
@@ -175,6 +211,7 @@ void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
         // Scaled copies are resampled as turned ones are: SDL re-maps a texture, allocating, the
         // first time it is copied scaled and whenever it switches between scaled and 1:1 copies,
         // and the turned pictures' scratch textures are only ever copied 1:1.
+        clearUnlessCovered();
         turned_->draw(picture, quad, color, sdlBlend(blend));
         return;
     }
@@ -190,6 +227,7 @@ void SdlRenderer::copy(const SdlPicture& picture, const engine::Quad& quad,
     SDL_SetTextureBlendMode(texture, mode);
     const SDL_FRect area{topLeft.x, topLeft.y, static_cast<float>(width),
                          static_cast<float>(height)};
+    clearUnlessCovered(mode == SDL_BLENDMODE_NONE ? &area : nullptr);
     SDL_RenderCopyF(renderer_, texture, nullptr, &area);
     if (temporary) {
         SDL_DestroyTexture(texture);
@@ -234,6 +272,7 @@ void SdlRenderer::drawTriangles(const SdlPicture& picture, engine::BlendMode ble
     bool exact = true, temporary = false;
     SDL_Texture* texture = textures_.find(picture, picture.width, picture.height, exact, temporary);
     if (texture != nullptr) {
+        clearUnlessCovered();
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_SetTextureBlendMode(texture, sdlBlend(blend));
@@ -247,6 +286,7 @@ void SdlRenderer::drawTriangles(const SdlPicture& picture, engine::BlendMode ble
 }
 
 void SdlRenderer::fillRect(float x, float y, float width, float height, engine::Color4B color) {
+    clearUnlessCovered();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_FRect rect{x, y, width, height};

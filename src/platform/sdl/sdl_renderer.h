@@ -29,6 +29,12 @@ class SdlRenderer : public engine::Renderer {
     void drawQuads(const engine::Picture& picture, const engine::Quad* quads, std::size_t count,
                    engine::BlendMode blend) override;
     void fillRect(float x, float y, float width, float height, engine::Color4B color) override;
+    /// Starts a frame on an output cleared to black. The clear waits for the frame's first
+    /// drawing and is left out when that drawing is an opaque picture copied over the whole
+    /// output (a screen's background), which would hide every cleared pixel.
+    void beginFrame();
+    /// Presents the frame (cleared first if nothing was drawn), then as endFrame.
+    void present();
     /// After a frame is presented: textures of pictures gone since are let go.
     void endFrame();
 
@@ -40,12 +46,15 @@ class SdlRenderer : public engine::Renderer {
     void copy(const SdlPicture& picture, const engine::Quad& quad, engine::BlendMode blend);
     void addTriangles(const engine::Quad& quad, engine::BlendMode blend);
     void drawTriangles(const SdlPicture& picture, engine::BlendMode blend);
+    /// The clear beginFrame asked for, unless `area` (a copy without blending) covers the output.
+    void clearUnlessCovered(const SDL_FRect* area = nullptr);
 
     SDL_Renderer* renderer_;
     SizedTextures textures_;
     /// Set for SDL's software renderer only.
     std::unique_ptr<TurnedCopy> turned_;
     std::vector<SDL_Vertex> vertices_;
+    bool clearPending_ = false;
 };
 
 }  // namespace platform
