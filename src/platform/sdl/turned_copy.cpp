@@ -144,12 +144,24 @@ bool TurnedCopy::draw(const SdlPicture& picture, const engine::Quad& quad, SDL_C
         auto u = static_cast<std::int64_t>(std::floor((px * dy - py * dx) / det * sw * kOne));
         auto v = static_cast<std::int64_t>(std::floor((ax * py - ay * px) / det * sh * kOne));
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < width; ++x, u += stepU, v += stepV) {
-            // Negative positions wrap to huge unsigned ones and fail the bound too.
-            row[x] =
-                static_cast<std::uint64_t>(u) < limitU && static_cast<std::uint64_t>(v) < limitV
-                    ? reinterpret_cast<const Uint32*>(texels + (v >> 16) * source->pitch)[u >> 16]
-                    : 0;
+        // Negative positions wrap to huge unsigned ones and fail the bound too.
+        const auto inside = [&](std::int64_t atU, std::int64_t atV) {
+            return static_cast<std::uint64_t>(atU) < limitU &&
+                   static_cast<std::uint64_t>(atV) < limitV;
+        };
+        // u and v move in straight lines along the row, so the pixels inside the picture are one
+        // run: clear up to it from both ends, then copy it without testing each pixel.
+        int first = 0;
+        for (; first < width && !inside(u, v); ++first, u += stepU, v += stepV) {
+            row[first] = 0;
+        }
+        int last = width - 1;
+        for (; last >= first && !inside(u + (last - first) * stepU, v + (last - first) * stepV);
+             --last) {
+            row[last] = 0;
+        }
+        for (int x = first; x <= last; ++x, u += stepU, v += stepV) {
+            row[x] = reinterpret_cast<const Uint32*>(texels + (v >> 16) * source->pitch)[u >> 16];
         }
     }
     SDL_UnlockTexture(scratch->texture);
