@@ -57,6 +57,18 @@ class Surface {
         }
         return drawn;
     }
+    /// The last drawn frame's pixel at (x, y): red, green, blue added up.
+    int brightness(int x, int y) {
+        SDL_Surface* frame = platform::readPixels(renderer_, width_, height_);
+        EXPECT_NE(frame, nullptr);
+        if (frame == nullptr) {
+            return -1;
+        }
+        const auto* pixel = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+        const int sum = pixel[0] + pixel[1] + pixel[2];
+        SDL_FreeSurface(frame);
+        return sum;
+    }
 
   private:
     int width_, height_;
@@ -122,6 +134,10 @@ TEST(ScreensTableTest, TheDesktopsShapesShowTheArtAsDrawn) {
         const float covers =
             frame.width * frame.height / static_cast<float>(c.shown.width * c.shown.height);
         EXPECT_NEAR(covers, c.covers, 0.01f) << c.where;
+        if (c.covers < 1) {
+            // Beside the frame: a band continuing the background, not the cleared black.
+            EXPECT_GT(surface.brightness(2, c.shown.height / 2), 0) << c.where;
+        }
         std::printf("screens: %s covers %.3f\n", c.where.c_str(), covers);
         engine::Director::instance().replaceScene(screens::levelSelect(), 0.5f);
         run(1.0f);

@@ -23,7 +23,7 @@ engine::Color4B opaque(engine::Color3B colour) {
 
 void drawFrameBands(engine::Renderer& renderer, engine::Size surface, engine::Rect frame,
                     const std::vector<engine::Color3B>& edges) {
-    const std::vector<engine::Color3B> night{kNight};
+    static const std::vector<engine::Color3B> night{kNight};
     const std::vector<engine::Color3B>& colours = edges.empty() ? night : edges;
     const float top = std::max(0.0f, frame.y);
     const float bottom = std::min(surface.height, frame.y + frame.height);
@@ -55,6 +55,11 @@ void drawFrameBands(engine::Renderer& renderer, engine::Size surface, engine::Re
             renderer.fillRect(right, from, surface.width - right, to - from, opaque(colours[k]));
         }
     }
+}
+
+bool frameCoversSurface(engine::Size surface, engine::Rect frame) {
+    return frame.x <= 0 && frame.y <= 0 && frame.x + frame.width >= surface.width &&
+           frame.y + frame.height >= surface.height;
 }
 
 const std::vector<engine::Color3B>& runningBackgroundEdges() {

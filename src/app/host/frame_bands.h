@@ -13,6 +13,9 @@ namespace app {
 void drawFrameBands(engine::Renderer& renderer, engine::Size surface, engine::Rect frame,
                     const std::vector<engine::Color3B>& edges);
 
+/// The frame leaves no part of the surface uncovered: there are no bands to draw.
+bool frameCoversSurface(engine::Size surface, engine::Rect frame);
+
 /// The edge colours of the running screen's background picture, from the art book of the
 /// engine's services; empty when there are none.
 const std::vector<engine::Color3B>& runningBackgroundEdges();

@@ -129,7 +129,8 @@ void HostedGame::resize(engine::Size surface) {
 
 void HostedGame::drawBands(engine::Renderer& renderer) const {
     const engine::View* view = engine::Director::instance().view();
-    if (view != nullptr) {
+    // Most frames fill their surface: the background's edge colours are not looked up then.
+    if (view != nullptr && !frameCoversSurface(surface_, view->frameOnSurface())) {
         drawFrameBands(renderer, surface_, view->frameOnSurface(), runningBackgroundEdges());
     }
 }
