@@ -69,7 +69,9 @@ struct WebHost {
           core(session.app()),
           input(kCanvas, core) {}
 
-    void frame();
+    /// One animation frame; `now` is its time stamp in milliseconds, on emscripten_get_now()'s
+    /// clock.
+    void frame(double now);
     /// The canvas follows the viewport (a rotation, a toolbar shown or hidden, a zoom): its
     /// pixels, the frame's place on it, and the "turn upright" view of a phone held sideways.
     void follow(const Viewport& viewport);
@@ -81,7 +83,9 @@ struct WebHost {
     platform::GlesRenderer renderer;
     app::HostCore core;
     app::WebInput input;
+    /// Kept from the first time the test hook asks for them: a player's frames note nothing.
     app::FrameStats stats;
+    bool statsAsked = false;
     int frameWidth = 1;
     int frameHeight = 1;
     bool sideways = false;
@@ -110,9 +114,9 @@ bool WebHost::holdForFiles() {
     return waiting;
 }
 
-void WebHost::frame() {
+void WebHost::frame(double now) {
     auto& director = engine::Director::instance();
-    const double now = emscripten_get_now();
+    const double began = statsAsked ? emscripten_get_now() : 0;
     const double elapsedMs = now - last;
     last = now;
     if (holdForFiles()) {
@@ -141,7 +145,9 @@ void WebHost::frame() {
         platform::showFirstFrame();
     }
     app::reportScreenDepth();
-    stats.add(emscripten_get_now() - now, elapsedMs, renderer.drawCalls());
+    if (statsAsked) {
+        stats.add(emscripten_get_now() - began, elapsedMs, renderer.drawCalls());
+    }
 }
 
 void WebHost::follow(const Viewport& viewport) {
@@ -160,8 +166,8 @@ void WebHost::follow(const Viewport& viewport) {
 }
 
 /// Runs on each of the browser's animation frames, for as long as the page is open.
-EM_BOOL runFrame(double /*time*/, void* /*data*/) {
-    host->frame();
+EM_BOOL runFrame(double time, void* /*data*/) {
+    host->frame(time);
     return EM_TRUE;
 }
 
@@ -239,10 +245,15 @@ EMSCRIPTEN_KEEPALIVE int laser_tap_back() {
     return host != nullptr ? app::pressBack() : -1;
 }
 
-/// The frame times since the last call, as JSON (see FrameStats).
+/// The frame times since the last call, as JSON (see FrameStats); the first call starts the
+/// count.
 EMSCRIPTEN_KEEPALIVE const char* laser_tap_frame_stats() {
     static std::string text;
-    text = host != nullptr ? host->stats.report() : "null";
+    if (host == nullptr) {
+        return "null";
+    }
+    host->statsAsked = true;
+    text = host->stats.report();
     return text.c_str();
 }
 

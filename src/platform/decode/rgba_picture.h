@@ -12,7 +12,7 @@ namespace platform {
 
 /// A decoded picture held as RGBA, 8 bits a channel, straight alpha, rows top to bottom: what the
 /// GLES renderer uploads as a texture.
-class RgbaPicture : public engine::Picture, public std::enable_shared_from_this<RgbaPicture> {
+class RgbaPicture final : public engine::Picture, public std::enable_shared_from_this<RgbaPicture> {
   public:
     /// `rgba` holds width * height * 4 bytes.
     RgbaPicture(std::string name, int width, int height, std::vector<unsigned char> rgba);

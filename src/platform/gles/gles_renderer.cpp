@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <typeinfo>
 
 #include "engine/log.h"
 #include "platform/decode/rgba_picture.h"
@@ -256,8 +257,12 @@ void GlesRenderer::addQuad(const engine::Vec2 (&corners)[4], const float (&uv)[4
 
 void GlesRenderer::drawQuads(const engine::Picture& picture, const engine::Quad* quads,
                              std::size_t count, engine::BlendMode blend) {
-    const auto* rgbaPicture = dynamic_cast<const RgbaPicture*>(&picture);
-    if (rgbaPicture == nullptr || count == 0 || program_ == 0 || rgbaPicture->rgba().empty()) {
+    // RgbaPicture is final: comparing the type is all a cast would do, without its search.
+    if (typeid(picture) != typeid(RgbaPicture)) {
+        return;
+    }
+    const auto* rgbaPicture = static_cast<const RgbaPicture*>(&picture);
+    if (count == 0 || program_ == 0 || rgbaPicture->rgba().empty()) {
         return;
     }
     const Texture& placed = texture(*rgbaPicture);
