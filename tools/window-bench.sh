@@ -7,6 +7,8 @@
 # CPU per frame, share of one core, peak memory, time from the close request to the exit, what the
 # hidden window costs, and the time from a tap to its sound at the mixer (bench/probe).
 # Usage: tools/window-bench.sh [rounds (default 3)] [seconds per measurement (default 3)]
+# LASERTAP_BENCH_GAME=PATH measures another build of the game (an older tree, say) against the
+# same floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
@@ -16,7 +18,7 @@ build=build-release
 cmake --preset release >/dev/null
 cmake --build --preset release -j8 --target laser-tap laser-tap-window-frame laser-tap-floor \
     laser-tap-tap-to-sound >/dev/null 2>&1
-game=$build/laser-tap
+game=${LASERTAP_BENCH_GAME:-$build/laser-tap}
 frame=$build/bench/laser-tap-window-frame
 floor=$build/bench/laser-tap-floor
 tap_probe=$(realpath "$build/bench/liblaser-tap-tap-to-sound.so")
