@@ -34,7 +34,7 @@ export SDL_AUDIODRIVER=dummy
 # CPU time in nanoseconds, all the process's threads (the scheduler's own count: clock ticks
 # would be 10 ms each, a few per cent of a measurement).
 tick=1000000000
-cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+cpu_ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 frame_lines() { grep -c '^window: [0-9]* frames' "$1" || true; }
 # Frames and seconds of the "window: N frames, U updates in S s" lines after line $2 up to $3.
 frames_between() {
