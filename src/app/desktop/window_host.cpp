@@ -132,25 +132,28 @@ void keepFrameOnScreen(SDL_Window* window) {
     }
 }
 
-/// Opens the window at the size that fits the usable area, fitting it again once its frame is
-/// known, and says so in one line in `notes` when a requested size had to shrink.
-SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std::string>& notes) {
+/// Opens the window at the size that fits the usable area as far as it is known before the window
+/// manager frames the window; `fit` says the size and whether a requested one shrank.
+SDL_Window* openWindow(const Options& options, WindowFit& fit, PixelSize& fittedTo) {
     const std::optional<PixelSize> requested = requestedSize(options);
-    std::optional<PixelSize> area = usableArea(nullptr);
-    WindowFit fit{requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight})};
-    PixelSize fittedTo;
+    const std::optional<PixelSize> area = usableArea(nullptr);
+    fit = WindowFit{requested.value_or(PixelSize{kDefaultHeadlessWidth, kDefaultHeadlessHeight})};
     if (area) {
         fit = fitWindow(*area, requested);
         fittedTo = *area;
     }
-    SDL_Window* window = SDL_CreateWindow("laser-tap", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, fit.size.width, fit.size.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) {
-        return nullptr;
-    }
+    return SDL_CreateWindow("laser-tap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            fit.size.width, fit.size.height,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+/// Once the window shows: fits it again when its frame is known and keeps the frame on the screen,
+/// saying so in one line in `notes` when a requested size had to shrink. Returns its size.
+PixelSize placeWindow(SDL_Window* window, const Options& options, WindowFit fit, PixelSize fittedTo,
+                      std::vector<std::string>& notes) {
+    const std::optional<PixelSize> requested = requestedSize(options);
     waitForFrame(window);
-    area = usableArea(window);
+    const std::optional<PixelSize> area = usableArea(window);
     if (area) {
         const WindowFit framed = fitWindow(*area, requested);
         if (framed.size != fit.size) {
@@ -164,8 +167,7 @@ SDL_Window* openWindow(const Options& options, PixelSize& size, std::vector<std:
         notes.push_back("a " + sizeText(*requested) + " window does not fit the " +
                         sizeText(fittedTo) + " display; it opens at " + sizeText(fit.size));
     }
-    size = fit.size;
-    return window;
+    return fit.size;
 }
 
 /// The kind asked for or chosen from the OpenGL driver. The software renderer draws straight
@@ -275,8 +277,9 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
                         "'; this one is recorded in '" + recorder.path().string() + "'");
     }
     const RendererKind kind = pickRenderer(options.renderer);
-    PixelSize size;
-    SDL_Window* window = openWindow(options, size, notes);
+    WindowFit fit;
+    PixelSize fittedTo;
+    SDL_Window* window = openWindow(options, fit, fittedTo);
     if (window == nullptr) {
         return noDisplay();
     }
@@ -286,17 +289,19 @@ int runWindow(const Options& options, const RunPaths& paths, const WindowHooks& 
         SDL_DestroyWindow(window);
         return noDisplay();
     }
+    // The window shows at once, cleared, as a bare program's does, before the window manager has
+    // framed it (up to a third of a second, and all of it where no window manager runs); the
+    // game's first frame follows as soon as the window is placed and its screen is built.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const PixelSize size = placeWindow(window, options, fit, fittedTo, notes);
     EventLines out(trace.stream());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     out.print("window: ", std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
                               (info.name != nullptr ? info.name : "?") + " renderer, vsync " +
                               (vsync ? "asked for" : "off"));
-    // The window shows at once, cleared, as a bare program's does; the game's first frame follows
-    // as soon as its screen is built.
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
     // The game draws to the renderer's whole output (pixels, which a high-density display makes
     // more than the window's size); the frame policy places the game's frame on it.
     int outputWidth = size.width, outputHeight = size.height;
