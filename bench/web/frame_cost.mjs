@@ -188,6 +188,7 @@ async function measure(page, rate, frames) {
     return { task: get('TaskDuration'), script: get('ScriptDuration'), time: get('Timestamp'),
              frames: await page.evaluate(frames) };
   };
+  const linesBefore = page.lines?.length ?? 0;
   const start = await read();
   await page.waitForTimeout(seconds * 1000);
   const end = await read();
@@ -195,6 +196,9 @@ async function measure(page, rate, frames) {
   const count = end.frames - start.frames;
   return {
     frames: count,
+    // The game's page is opened with the test hook and the trace: what the trace printed while
+    // measured (nothing, in play) shows it cost the game nothing then.
+    traceLines: (page.lines?.length ?? 0) - linesBefore,
     taskMsPerFrame: (end.task - start.task) * 1000 / count,
     scriptMsPerFrame: (end.script - start.script) * 1000 / count,
     fps: count / (end.time - start.time),
@@ -271,6 +275,7 @@ try {
       results[rate].game.push(g);
       results[rate].floor.push(f);
       console.log(`round ${round + 1}, CPU x${rate}: game ${g.taskMsPerFrame.toFixed(2)} ms ` +
+        `(${g.traceLines} trace lines) ` +
         `(script ${g.scriptMsPerFrame.toFixed(2)}) at ${g.fps.toFixed(1)} fps, floor ` +
         `${f.taskMsPerFrame.toFixed(2)} ms (script ${f.scriptMsPerFrame.toFixed(2)}) at ` +
         `${f.fps.toFixed(1)} fps: ${(g.taskMsPerFrame / f.taskMsPerFrame).toFixed(2)}x`);
