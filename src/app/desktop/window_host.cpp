@@ -18,6 +18,7 @@
 #include "app/desktop/window_autoplay.h"
 #include "app/desktop/window_fit.h"
 #include "app/desktop/window_loop.h"
+#include "app/desktop/window_manager.h"
 #include "app/host/event_lines.h"
 #include "app/host/frame_policy.h"
 #include "app/host/sdl/game_session.h"
@@ -152,8 +153,12 @@ SDL_Window* openWindow(const Options& options, WindowFit& fit, PixelSize& fitted
 PixelSize placeWindow(SDL_Window* window, const Options& options, WindowFit fit, PixelSize fittedTo,
                       std::vector<std::string>& notes) {
     const std::optional<PixelSize> requested = requestedSize(options);
-    waitForFrame(window);
-    const std::optional<PixelSize> area = usableArea(window);
+    // Where no window manager runs the window stays as it opened: no frame comes to wait for.
+    const bool managed = mayBeFramed(window);
+    if (managed) {
+        waitForFrame(window);
+    }
+    const std::optional<PixelSize> area = managed ? usableArea(window) : std::nullopt;
     if (area) {
         const WindowFit framed = fitWindow(*area, requested);
         if (framed.size != fit.size) {
