@@ -1,9 +1,10 @@
 // The web build as a phone app, the same cases in each engine phones use (engines.mjs): it
-// loads into the home screen with a quiet console, taps reach the level select, a won level is
-// kept over a reload, the browser's back is the game's back key, a hidden page pauses the sound,
-// a screen waits for its pictures, it opens again offline, and how long the home screen takes on
-// a slow phone network (written to build-web/test-output/load-ENGINE.json; in Chromium also with
-// its own network emulation, load-chromium-emulated.json).
+// loads into the home screen with a quiet console, the page has nothing to scroll, taps reach
+// the level select, a won level is kept over a reload, the browser's back is the game's back
+// key, a hidden page pauses the sound, a screen waits for its pictures, it opens again offline,
+// and how long the home screen takes on a slow phone network (written to
+// build-web/test-output/load-ENGINE.json; in Chromium also with its own network emulation,
+// load-chromium-emulated.json).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -134,6 +135,29 @@ for (const engine of engines.filter((e) => !chosen || chosen.includes(e.name))) 
       } else {
         assert.deepEqual(game.console, []);
       }
+    });
+
+    test('the page has nothing to scroll: the canvas covers the viewport and a scroll moves nothing', async () => {
+      const game = await newGame();
+      await open(game, server.url, 'level=18');
+      await waitForScene(game, 'Level_2');
+      const page = await game.evaluate(() => {
+        // Scrolls asked for by script move a page with anything beyond its viewport, whatever
+        // its overflow: each is asked for and then undone, if it moved anything.
+        const moved = [];
+        for (const target of [window, document.scrollingElement, document.body]) {
+          target.scrollTo(0, 200);
+          target.scrollBy(50, 50);
+          const at = target === window ? [scrollX, scrollY] : [target.scrollLeft, target.scrollTop];
+          if (at[0] !== 0 || at[1] !== 0) moved.push(`${target === window ? 'window' : target.tagName} to ${at}`);
+          target.scrollTo(0, 0);
+        }
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return { moved, canvas: [box.left, box.top, box.width, box.height],
+                 viewport: [innerWidth, innerHeight] };
+      });
+      assert.deepEqual(page.moved, []);
+      assert.deepEqual(page.canvas, [0, 0, ...page.viewport]);
     });
 
     test('a tap on play opens the level select', async () => {
