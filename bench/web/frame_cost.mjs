@@ -10,7 +10,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  height, launchBrowser, newContext, openGame, outputDir, serve, tap, waitForScene, width,
+  height, launchBrowser, newContext, outputDir, serve, tap, width,
 } from '../../tests/web/harness.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -218,12 +218,37 @@ function countFrames() {
   requestAnimationFrame(count);
 }
 
+/// Waits until `test` holds in the page, asking with plain evaluations: playwright's
+/// waitForFunction leaves a composited layer of its own in the page for as long as it is open
+/// (chromium's layer tree: 6 layers instead of 5), which would be charged to the game alone.
+async function until(page, test) {
+  for (const deadline = Date.now() + 30000; !(await page.evaluate(test));) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${test}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+/// The game opened as the tests open it (the test hook, the trace, its lines collected), in
+/// level 18 at rest, waited for with `until`.
+async function openLevel18(context) {
+  const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(message.text()));
+  page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
+  await page.goto(`${server.url}index.html?test&trace=1&level=18`);
+  await until(page, () => window.laserTap?.ready() && laserTap.state() !== null);
+  await until(page, () => {
+    const s = laserTap.state();
+    return s.scene === 'Level_2' && !s.transition;
+  });
+  return page;
+}
+
 async function inLevel18(body, prepare) {
   const context = await newContext(browser);
   try {
     await context.addInitScript(prepare ?? countFrames);
-    const page = await openGame(context, server.url, 'level=18');
-    await waitForScene(page, 'Level_2');
+    const page = await openLevel18(context);
     await tap(page, 384, 512);
     await page.waitForTimeout(1500);
     return await body(page);
@@ -249,7 +274,7 @@ async function onFloor(content, body) {
 try {
   const captured = await inLevel18(async (page) => {
     await page.evaluate(() => captureFrame());
-    await page.waitForFunction(() => window.capturedFrame !== null);
+    await until(page, () => window.capturedFrame !== null);
     return page.evaluate(() => capturedFrame);
   }, recordFrame);
   const floor = mergeForFloor(captured);
