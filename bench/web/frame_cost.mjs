@@ -3,14 +3,16 @@
 // The floor page's quads are the game's own: one frame of level 18 is captured from the page's
 // WebGL calls (its vertex bytes, and per draw its texture's size and blend), and the floor
 // uploads textures of those sizes, writes those bytes once a frame and draws them merged by
-// texture and blend, the solid fills read from a white texel of its atlas.
+// texture and blend, the solid fills read from a white texel of its atlas. Like the game in
+// level 18 (and like the desktop window bench's floor) it plays the game's music, looped through
+// Web Audio, and it is tapped where the game is.
 // Usage (after tools/web.sh --build-only): node bench/web/frame_cost.mjs [rounds] [seconds]
 // Figures go to build-web/test-output/frame-cost.json.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  height, launchBrowser, newContext, outputDir, serve, tap, width,
+  height, launchBrowser, newContext, outputDir, serve, site, tap, width,
 } from '../../tests/web/harness.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -120,6 +122,19 @@ function floorPage(frame) {
       return texture;
     });
     const vertices = new Uint8Array(frame.vertices);
+    // The game's music, as the game plays it: decoded once, a looping buffer source straight
+    // into the output. Started after the tap; resolves to the context's state.
+    window.startMusic = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const context = new AudioContext();
+      await context.resume();
+      const source = context.createBufferSource();
+      source.buffer = await context.decodeAudioData(bytes.buffer);
+      source.loop = true;
+      source.connect(context.destination);
+      source.start();
+      return context.state;
+    };
     (function draw() {
       gl.viewport(0, 0, ${width}, ${height});
       gl.clearColor(0, 0, 0, 1);
@@ -251,11 +266,15 @@ async function inLevel18(body, prepare) {
     const page = await openLevel18(context);
     await tap(page, 384, 512);
     await page.waitForTimeout(1500);
+    const music = await page.evaluate(() => laserTap.state().music);
+    if (music !== 'playing') throw new Error(`the game's music is not playing (${music})`);
     return await body(page);
   } finally {
     await context.close();
   }
 }
+
+const music = readFileSync(path.join(site, 'assets', 'BGM.mp3')).toString('base64');
 
 async function onFloor(content, body) {
   const context = await newContext(browser);
@@ -263,6 +282,9 @@ async function onFloor(content, body) {
     await context.addInitScript(countFrames);
     const page = await context.newPage();
     await page.setContent(content);
+    await tap(page, 384, 512);
+    const state = await page.evaluate((base64) => startMusic(base64), music);
+    if (state !== 'running') throw new Error(`the floor's music is not playing (${state})`);
     // As long as the game has run in level 18 before it is measured.
     await page.waitForTimeout(1500);
     return await body(page);
