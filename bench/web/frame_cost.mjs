@@ -8,7 +8,7 @@
 // Web Audio, and it is tapped where the game is.
 // Usage (after tools/web.sh --build-only): node bench/web/frame_cost.mjs [rounds] [seconds]
 // Figures go to build-web/test-output/frame-cost.json.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
@@ -22,6 +22,43 @@ if (!(rounds >= 1 && seconds > 0)) {
   process.exit(2);
 }
 const rates = [1, 4];
+
+/// CPU time (ms, all threads) of this run's browser processes of one kind ('renderer',
+/// 'gpu-process'), read from /proc: the processes descended from this script, so that other
+/// browsers on the machine do not count. Null where /proc cannot be read.
+function processCpuMs(kind) {
+  try {
+    const parent = new Map();
+    const cpu = new Map();
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      try {
+        // The fields after the command's closing parenthesis: state, ppid, ..., utime, stime.
+        const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        parent.set(pid, fields[1]);
+        cpu.set(pid, Number(fields[11]) + Number(fields[12]));
+      } catch {}  // the process ended meanwhile
+    }
+    const ours = (pid) => {
+      for (let at = pid; at && at !== '0'; at = parent.get(at)) {
+        if (at === String(process.pid)) return true;
+      }
+      return false;
+    };
+    // Child processes may rewrite their command line with spaces between the arguments.
+    const ofKind = new RegExp(`(^|[\\0 ])--type=${kind}([\\0 ]|$)`);
+    let ticks = 0;
+    for (const [pid, used] of cpu) {
+      if (!ours(pid)) continue;
+      try {
+        if (ofKind.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))) ticks += used;
+      } catch {}
+    }
+    return ticks * 10;  // clock ticks of 10 ms
+  } catch {
+    return null;
+  }
+}
 
 /// Records, in the page, one whole frame of WebGL calls after `captureFrame()` is called.
 function recordFrame() {
@@ -191,7 +228,10 @@ function mergeForFloor(captured) {
   return { vertices: Array.from(bytes), draws, batches };
 }
 
-/// Frames and the renderer's main-thread CPU (Performance.getMetrics) over `seconds`.
+/// Frames and the renderer's main-thread CPU (Performance.getMetrics) over `seconds`; beside it
+/// the CPU of the page's whole renderer process (all its threads: compositing, audio, workers)
+/// and of the GPU process, which here draws on the CPU. Those two are left out when throttled: the
+/// throttling itself spends the renderer's CPU.
 async function measure(page, rate, frames) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -201,7 +241,9 @@ async function measure(page, rate, frames) {
     const { metrics } = await cdp.send('Performance.getMetrics');
     const get = (name) => metrics.find((m) => m.name === name).value;
     return { task: get('TaskDuration'), script: get('ScriptDuration'), time: get('Timestamp'),
-             frames: await page.evaluate(frames) };
+             frames: await page.evaluate(frames),
+             renderer: rate === 1 ? processCpuMs('renderer') : null,
+             gpu: rate === 1 ? processCpuMs('gpu-process') : null };
   };
   const linesBefore = page.lines?.length ?? 0;
   const start = await read();
@@ -217,6 +259,8 @@ async function measure(page, rate, frames) {
     taskMsPerFrame: (end.task - start.task) * 1000 / count,
     scriptMsPerFrame: (end.script - start.script) * 1000 / count,
     fps: count / (end.time - start.time),
+    rendererMsPerFrame: start.renderer === null ? null : (end.renderer - start.renderer) / count,
+    gpuMsPerFrame: start.gpu === null ? null : (end.gpu - start.gpu) / count,
   };
 }
 
@@ -325,7 +369,10 @@ try {
         `(${g.traceLines} trace lines) ` +
         `(script ${g.scriptMsPerFrame.toFixed(2)}) at ${g.fps.toFixed(1)} fps, floor ` +
         `${f.taskMsPerFrame.toFixed(2)} ms (script ${f.scriptMsPerFrame.toFixed(2)}) at ` +
-        `${f.fps.toFixed(1)} fps: ${(g.taskMsPerFrame / f.taskMsPerFrame).toFixed(2)}x`);
+        `${f.fps.toFixed(1)} fps: ${(g.taskMsPerFrame / f.taskMsPerFrame).toFixed(2)}x` +
+        (g.rendererMsPerFrame === null ? '' : `; whole renderer process game ` +
+          `${g.rendererMsPerFrame.toFixed(2)} ms, floor ${f.rendererMsPerFrame.toFixed(2)} ms; ` +
+          `GPU process game ${g.gpuMsPerFrame.toFixed(1)} ms, floor ${f.gpuMsPerFrame.toFixed(1)} ms`));
     }
   }
 
@@ -340,6 +387,8 @@ try {
     const cpu = game.map((g, i) => g.taskMsPerFrame / bare[i].taskMsPerFrame);
     const script = game.map((g, i) => g.scriptMsPerFrame / bare[i].scriptMsPerFrame);
     const fps = game.map((g, i) => g.fps / bare[i].fps);
+    const processes = game[0].rendererMsPerFrame !== null;
+    const ratios = (key) => game.map((g, i) => g[key] / bare[i][key]);
     summary[`cpu${rate}x`] = {
       gameTaskMsPerFrame: median(game.map((g) => g.taskMsPerFrame)),
       floorTaskMsPerFrame: median(bare.map((f) => f.taskMsPerFrame)),
@@ -348,6 +397,13 @@ try {
       gameFps: median(game.map((g) => g.fps)),
       floorFps: median(bare.map((f) => f.fps)),
       fpsRatio: { median: median(fps), spread: spread(fps) },
+      ...(processes ? {
+        gameRendererMsPerFrame: median(game.map((g) => g.rendererMsPerFrame)),
+        floorRendererMsPerFrame: median(bare.map((f) => f.rendererMsPerFrame)),
+        rendererRatio: { median: median(ratios('rendererMsPerFrame')),
+                         spread: spread(ratios('rendererMsPerFrame')) },
+        gpuRatio: { median: median(ratios('gpuMsPerFrame')), spread: spread(ratios('gpuMsPerFrame')) },
+      } : {}),
     };
     const s = summary[`cpu${rate}x`];
     console.log(`CPU x${rate}, ${rounds} rounds: browser CPU per frame ${s.gameTaskMsPerFrame.toFixed(2)} ` +
@@ -356,6 +412,13 @@ try {
       `${s.scriptRatio.median.toFixed(2)}x; frame rate ${s.gameFps.toFixed(1)} against ` +
       `${s.floorFps.toFixed(1)} fps: ${s.fpsRatio.median.toFixed(2)}x ` +
       `(${s.fpsRatio.spread.map((x) => x.toFixed(2)).join('-')})`);
+    if (processes) {
+      console.log(`CPU x${rate}: the whole renderer process per frame ` +
+        `${s.gameRendererMsPerFrame.toFixed(2)} ms against ${s.floorRendererMsPerFrame.toFixed(2)} ms: ` +
+        `${s.rendererRatio.median.toFixed(2)}x ` +
+        `(${s.rendererRatio.spread.map((x) => x.toFixed(2)).join('-')}); the GPU process ` +
+        `${s.gpuRatio.median.toFixed(2)}x (${s.gpuRatio.spread.map((x) => x.toFixed(2)).join('-')})`);
+    }
   }
   mkdirSync(outputDir, { recursive: true });
   writeFileSync(path.join(outputDir, 'frame-cost.json'), JSON.stringify({ summary, results }, null, 2));
