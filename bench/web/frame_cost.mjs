@@ -384,11 +384,11 @@ try {
   const summary = { quads, gameDraws: captured.draws.length, floorDraws: floor.draws.length };
   for (const rate of rates) {
     const { game, floor: bare } = results[rate];
-    const cpu = game.map((g, i) => g.taskMsPerFrame / bare[i].taskMsPerFrame);
-    const script = game.map((g, i) => g.scriptMsPerFrame / bare[i].scriptMsPerFrame);
-    const fps = game.map((g, i) => g.fps / bare[i].fps);
-    const processes = game[0].rendererMsPerFrame !== null;
     const ratios = (key) => game.map((g, i) => g[key] / bare[i][key]);
+    const cpu = ratios('taskMsPerFrame');
+    const script = ratios('scriptMsPerFrame');
+    const fps = ratios('fps');
+    const processes = game[0].rendererMsPerFrame !== null;
     summary[`cpu${rate}x`] = {
       gameTaskMsPerFrame: median(game.map((g) => g.taskMsPerFrame)),
       floorTaskMsPerFrame: median(bare.map((f) => f.taskMsPerFrame)),
