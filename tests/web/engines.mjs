@@ -40,10 +40,17 @@ const freePort = () => new Promise((resolve) => {
 });
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/// A process run for the tests, stopped with them.
-function start(command, args, env = process.env) {
-  const child = spawn(command, args, { stdio: 'ignore', env });
-  return { stop: () => child.kill() };
+/// A process run for the tests, stopped with them. With `group`, it leads a process group of its
+/// own, and stopping it stops whatever it started too.
+function start(command, args, env = process.env, { group = false } = {}) {
+  const child = spawn(command, args, { stdio: 'ignore', env, detached: group });
+  const stop = () => {
+    try {
+      if (group) process.kill(-child.pid);
+      else child.kill();
+    } catch {}  // already gone
+  };
+  return { stop };
 }
 
 /// An X display of its own for the engines that need one (WebGL in Gecko, MiniBrowser at all).
@@ -221,28 +228,45 @@ async function launchGecko() {
 async function launchWebKit() {
   const display = await startDisplay();
   const sound = await startSound();
-  const port = await freePort();
   const env = { ...process.env, DISPLAY: display.display, PULSE_SERVER: sound.server };
-  const driverServer = start(findProgram(['WebKitWebDriver'], 'LASERTAP_WEBKITDRIVER'), [`--port=${port}`], env);
+  const driverProgram = findProgram(['WebKitWebDriver'], 'LASERTAP_WEBKITDRIVER');
   const miniBrowser = findProgram(['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
     '/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser'],
   'LASERTAP_MINIBROWSER');
-  const stop = () => { driverServer.stop(); display.stop(); sound.stop(); };
-  await sleep(500);
+  // The driver and the MiniBrowsers it starts, as one process group.
+  let driverServer = null;
+  let port = 0;
+  const startDriver = async () => {
+    driverServer?.stop();
+    port = await freePort();
+    driverServer = start(driverProgram, [`--port=${port}`], env, { group: true });
+    await sleep(500);
+  };
+  await startDriver();
+  const requestSession = () => new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+  }).build();
   // Each game gets a browser of its own: a fresh profile, as a new context is elsewhere.
   const sessions = [];
   return {
     async newGame() {
       // WebKitWebDriver runs one session at a time: the last game goes first.
       for (const driver of sessions.splice(0)) await driver.quit().catch(() => {});
-      // The session request hangs when MiniBrowser cannot start: give it a limit.
-      const session = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-      }).build();
-      const driver = await Promise.race([session, sleep(30000).then(() => {
-        throw new Error('WebKitWebDriver gave no session within 30 s');
-      })]);
+      // Now and then a session request hangs (MiniBrowser does not come up): give each a limit,
+      // and ask again of a fresh driver, whose stop takes the stuck MiniBrowser with it.
+      let driver = null;
+      for (let attempt = 1; !driver; ++attempt) {
+        const session = requestSession();
+        let timer;
+        const limit = new Promise((resolve) => { timer = setTimeout(resolve, 20000, null); });
+        driver = await Promise.race([session, limit]);
+        clearTimeout(timer);
+        if (driver) break;
+        session.then((late) => late.quit(), () => {}).catch(() => {});
+        if (attempt === 3) throw new Error('WebKitWebDriver gave no session in 3 tries of 20 s');
+        await startDriver();
+      }
       sessions.push(driver);
       // MiniBrowser's window is 38 px taller than its page (its toolbar).
       await driver.manage().window().setRect({ width, height: height + 38 });
@@ -252,7 +276,9 @@ async function launchWebKit() {
     },
     async close() {
       for (const driver of sessions) await driver.quit().catch(() => {});
-      stop();
+      driverServer.stop();
+      display.stop();
+      sound.stop();
     },
   };
 }
