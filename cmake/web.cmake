@@ -59,16 +59,14 @@ target_compile_options(laser-tap PRIVATE -Wno-dollar-in-identifier-extension)
 set_target_properties(laser-tap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/page)
 target_link_options(laser-tap PRIVATE
-    -sENVIRONMENT=web
+    # The page's thread, or the game's worker (page/game_side.js).
+    -sENVIRONMENT=web,worker
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn,_laser_tap_back
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn,_laser_tap_back,_laser_tap_mouse,_laser_tap_touch,_laser_tap_key,_laser_tap_visibility,_laser_tap_viewport,_laser_tap_storage_refused
     -sEXPORTED_RUNTIME_METHODS=ccall
     # The page's loader writes the files into the file system as they arrive.
-    -sFORCE_FILESYSTEM=1
-    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js)
-set_property(TARGET laser-tap APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio.js)
+    -sFORCE_FILESYSTEM=1)
 
 # The game's files, each compressed on its own for the page (site/assets), and their table.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -267,7 +267,7 @@ async function measure(page, rate, frames) {
 const server = await serve();
 const browser = await launchBrowser();
 
-/// Both pages count their animation frames the same way.
+/// The floor counts its animation frames.
 function countFrames() {
   window.animationFrames = 0;
   const count = () => {
@@ -288,29 +288,39 @@ async function until(page, test) {
 }
 
 /// The game opened as the tests open it (the test hook, the trace, its lines collected), in
-/// level 18 at rest, waited for with `until`.
-async function openLevel18(context) {
+/// level 18 at rest, waited for with `until`; `query` adds to its address.
+async function openLevel18(context, query = '') {
   const page = await context.newPage();
   page.lines = [];
   page.on('console', (message) => page.lines.push(message.text()));
   page.on('pageerror', (error) => page.lines.push(`pageerror: ${error.message}`));
-  await page.goto(`${server.url}index.html?test&trace=1&level=18`);
-  await until(page, () => window.laserTap?.ready() && laserTap.state() !== null);
-  await until(page, () => {
-    const s = laserTap.state();
+  await page.goto(`${server.url}index.html?test&trace=1&level=18${query}`);
+  await until(page, async () => window.laserTap?.ready() && (await laserTap.state()) !== null);
+  await until(page, async () => {
+    const s = await laserTap.state();
     return s.scene === 'Level_2' && !s.transition;
   });
   return page;
 }
 
+/// The game's frames so far, as it counts them wherever it runs (in its worker the page's thread
+/// draws no frames to count): the first call starts the count.
+async function gameFrames() {
+  window.gameFrames = (window.gameFrames ?? 0) + (await laserTap.frameStats()).frames;
+  return window.gameFrames;
+}
+
+/// Level 18 in play, tapped and given time; `prepare` (an init script) captures its frame's
+/// WebGL calls on the page's own thread, where an init script reaches them.
 async function inLevel18(body, prepare) {
   const context = await newContext(browser);
   try {
-    await context.addInitScript(prepare ?? countFrames);
-    const page = await openLevel18(context);
+    if (prepare) await context.addInitScript(prepare);
+    const page = await openLevel18(context, prepare ? '&thread=page' : '');
+    page.thread = await page.evaluate(() => laserTap.thread());
     await tap(page, 384, 512);
     await page.waitForTimeout(1500);
-    const music = await page.evaluate(() => laserTap.state().music);
+    const music = await page.evaluate(async () => (await laserTap.state()).music);
     if (music !== 'playing') throw new Error(`the game's music is not playing (${music})`);
     return await body(page);
   } finally {
@@ -355,8 +365,8 @@ try {
   const results = Object.fromEntries(rates.map((rate) => [rate, { game: [], floor: [] }]));
   for (let round = 0; round < rounds; ++round) {
     for (const rate of rates) {
-      const game = () => inLevel18((page) =>
-        measure(page, rate, () => window.animationFrames));
+      const game = () => inLevel18(async (page) =>
+        ({ ...(await measure(page, rate, gameFrames)), thread: page.thread }));
       const bare = () => onFloor(content, (page) => measure(page, rate, () => window.animationFrames));
       // The order flips each round, so neither side always runs first.
       const [first, second] = round % 2 === 0 ? [game, bare] : [bare, game];
@@ -365,7 +375,8 @@ try {
       const [g, f] = round % 2 === 0 ? [a, b] : [b, a];
       results[rate].game.push(g);
       results[rate].floor.push(f);
-      console.log(`round ${round + 1}, CPU x${rate}: game ${g.taskMsPerFrame.toFixed(2)} ms ` +
+      console.log(`round ${round + 1}, CPU x${rate}: game (on the ${g.thread}'s thread) ` +
+        `${g.taskMsPerFrame.toFixed(2)} ms ` +
         `(${g.traceLines} trace lines) ` +
         `(script ${g.scriptMsPerFrame.toFixed(2)}) at ${g.fps.toFixed(1)} fps, floor ` +
         `${f.taskMsPerFrame.toFixed(2)} ms (script ${f.scriptMsPerFrame.toFixed(2)}) at ` +

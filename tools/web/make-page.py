@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the served page around the linked program: gzip copies of laser-tap.js and .wasm (the
 page inflates them itself, so any plain file server will do), the icons drawn at each size, and
-index.html with its scripts (history.js, loader.js) and the table of every file the loader fetches
+index.html with its scripts (history.js, web_audio.js, page_input.js, loader.js, and the game's
+side as text, game_side.js, which the loader starts in a worker or on the page) and the table of every file the loader fetches
 (address, bytes on the wire, picture sizes) written into it, so the first byte of the program is
 asked for at once.
 
@@ -18,7 +19,9 @@ import sys
 # Sizes the icon is drawn at: the tab (16, 32), the phone's home screen (180, 192), the install
 # and splash screens (512).
 ICON_SIZES = [16, 32, 180, 192, 512]
-INLINED = ['history.js', 'loader.js']
+INLINED = ['history.js', 'web_audio.js', 'page_input.js', 'loader.js']
+# Inlined as text, by the id of its script element.
+INLINED_TEXT = {'game_side.js': 'game-side'}
 
 
 def version(path):
@@ -64,7 +67,7 @@ def main():
         sys.exit(__doc__)
     page, site, asset_index = sys.argv[1:]
     for name in os.listdir(page):
-        if name != 'index.html' and name not in INLINED:
+        if name != 'index.html' and name not in INLINED and name not in INLINED_TEXT:
             shutil.copyfile(os.path.join(page, name), os.path.join(site, name))
     for size in ICON_SIZES:
         draw_icon(size, os.path.join(site, f'icon-{size}.png'))
@@ -97,6 +100,15 @@ def main():
             script = file.read()
         table_script = f'<script>var laserTapFiles = {table};</script>\n' if index == 0 else ''
         html = html.replace(tag, f'{table_script}<script>\n{script}</script>')
+    for name, element in INLINED_TEXT.items():
+        tag = f'<script id="{element}" type="text/plain" src="{name}"></script>'
+        if tag not in html:
+            sys.exit(f'make-page: {page}/index.html has no {tag}')
+        with open(os.path.join(page, name)) as file:
+            script = file.read()
+        if '</script' in script:
+            sys.exit(f'make-page: {name} cannot be inlined: it holds "</script"')
+        html = html.replace(tag, f'<script id="{element}" type="text/plain">\n{script}</script>')
     with open(os.path.join(site, 'index.html.part'), 'w') as file:
         file.write(html)
     os.replace(os.path.join(site, 'index.html.part'), os.path.join(site, 'index.html'))

@@ -27,7 +27,7 @@ void reportScreenDepth() {
     const int depth = screenDepth();
     if (depth != reported && depth >= 0) {
         reported = depth;
-        EM_ASM({ window['laserTapHistory'] && window['laserTapHistory'].shown($0); }, depth);
+        EM_ASM({ Module['history'].shown($0); }, depth);
     }
 }
 
@@ -39,7 +39,7 @@ int pressBack() {
 }
 
 void leavePage() {
-    EM_ASM({ window['laserTapHistory'] && window['laserTapHistory'].leave(); });
+    EM_ASM({ Module['history'].leave(); });
 }
 
 }  // namespace app

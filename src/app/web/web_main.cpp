@@ -1,5 +1,8 @@
 // laser-tap in a web page: the canvas, the frame loop on the browser's animation frames, and the
-// page's hooks. Arguments come from the page's address (see index.html), as on the desktop.
+// page's hooks. It runs in the page's game worker, on the canvas the page handed over, or on the
+// page's own thread where a worker cannot draw (page/game_side.js); either way it reaches the page
+// only through Module's services, and the page's events come in through the functions below.
+// Arguments come from the page's address (see index.html), as on the desktop.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -27,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetsDir = "/assets";
 constexpr int kDumpFps = 60;
 
@@ -44,12 +46,38 @@ struct Viewport {
     }
 };
 
+// clang-format off
+/// The viewport the page last told of (Module.viewport): CSS width and height, the device pixel
+/// ratio, and 1 on a touch screen.
+EM_JS(void, read_page_viewport, (double* out), {
+    var viewport = Module['viewport'];
+    HEAPF64[out >> 3] = viewport.width;
+    HEAPF64[(out >> 3) + 1] = viewport.height;
+    HEAPF64[(out >> 3) + 2] = viewport.ratio;
+    HEAPF64[(out >> 3) + 3] = viewport.touch ? 1 : 0;
+});
+
+EM_JS(void, set_canvas_size, (int width, int height), {
+    Module['canvas'].width = width;
+    Module['canvas'].height = height;
+});
+
+/// A WebGL2 context on Module.canvas (the page's canvas, or the one it handed over to the
+/// worker), made current; 0 when the browser has none.
+EM_JS(int, make_canvas_context, (), {
+    var context = GL.createContext(Module['canvas'], {
+        majorVersion: 2, minorVersion: 0, alpha: false, depth: false, stencil: false,
+        antialias: false, enableExtensionsByDefault: true
+    });
+    return context && GL.makeContextCurrent(context) ? 1 : 0;
+});
+// clang-format on
+
 Viewport readViewport() {
-    double width = 0, height = 0;
-    emscripten_get_element_css_size(kCanvas, &width, &height);
-    return {{static_cast<float>(width), static_cast<float>(height)},
-            emscripten_get_device_pixel_ratio(),
-            EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0};
+    double values[4] = {1, 1, 1, 0};
+    read_page_viewport(values);
+    return {{static_cast<float>(values[0]), static_cast<float>(values[1])}, values[2],
+            values[3] != 0};
 }
 
 /// The surface the game's frame is laid out on at launch: a phone held sideways is laid out as
@@ -67,7 +95,7 @@ struct WebHost {
         : out(stdout),
           session(kAssetsDir, launchSurface(viewport), out),
           core(session.app()),
-          input(kCanvas, core) {}
+          input(core) {}
 
     /// One animation frame; `now` is its time stamp in milliseconds, on emscripten_get_now()'s
     /// clock.
@@ -77,6 +105,10 @@ struct WebHost {
     void follow(const Viewport& viewport);
     /// True, with the clock stopped, while the game waits for files.
     bool holdForFiles();
+    /// A point on the canvas given as fractions of its width and height, in its pixels.
+    engine::Vec2 onCanvas(double x, double y) const {
+        return {static_cast<float>(x * frameWidth), static_cast<float>(y * frameHeight)};
+    }
 
     app::EventLines out;
     app::WebSession session;
@@ -88,6 +120,7 @@ struct WebHost {
     bool statsAsked = false;
     int frameWidth = 1;
     int frameHeight = 1;
+    double ratio = 1;
     bool sideways = false;
     /// Set by the test hook: the next frame notes what it draws.
     bool measureNext = false;
@@ -154,14 +187,14 @@ void WebHost::follow(const Viewport& viewport) {
     const engine::Size pixels = viewport.pixels();
     frameWidth = static_cast<int>(pixels.width);
     frameHeight = static_cast<int>(pixels.height);
-    emscripten_set_canvas_element_size(kCanvas, frameWidth, frameHeight);
+    ratio = viewport.ratio;
+    set_canvas_size(frameWidth, frameHeight);
     session.resize(pixels);
     const bool turned = app::wantsUpright(viewport.css, viewport.touch);
     if (turned != sideways) {
         sideways = turned;
         input.sideways(turned);
-        emscripten_run_script(turned ? "Module.onSideways && Module.onSideways(true)"
-                                     : "Module.onSideways && Module.onSideways(false)");
+        EM_ASM({ Module['onSideways'](!!$0); }, turned);
     }
 }
 
@@ -169,29 +202,6 @@ void WebHost::follow(const Viewport& viewport) {
 EM_BOOL runFrame(double time, void* /*data*/) {
     host->frame(time);
     return EM_TRUE;
-}
-
-EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent* /*event*/, void* /*data*/) {
-    if (host != nullptr) {
-        host->follow(readViewport());
-    }
-    return EM_FALSE;
-}
-
-/// A WebGL2 context on the canvas, made current; false when the browser has none.
-bool makeContext() {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-        emscripten_webgl_create_context(kCanvas, &attributes);
-    return context > 0 &&
-           emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 }  // namespace
@@ -232,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_drawn() {
            std::to_string(host->frameHeight) + "],\"frame\":[" + std::to_string(frame.x) + "," +
            std::to_string(frame.y) + "," + std::to_string(frame.width) + "," +
            std::to_string(frame.height) +
-           "],\"ratio\":" + std::to_string(emscripten_get_device_pixel_ratio()) +
+           "],\"ratio\":" + std::to_string(host->ratio) +
            ",\"sideways\":" + (host->sideways ? "true" : "false") +
            ",\"density\":" + std::to_string(host->session.density()) +
            ",\"pictures\":" + host->measured + "}";
@@ -257,6 +267,46 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_frame_stats() {
     return text.c_str();
 }
 
+// The page's events (page/page_input.js); a point is given as fractions of the canvas's box.
+
+EMSCRIPTEN_KEEPALIVE void laser_tap_mouse(int phase, double x, double y) {
+    if (host != nullptr) {
+        host->input.mouse(phase, host->onCanvas(x, y));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void laser_tap_touch(int phase, int identifier, double x, double y) {
+    if (host != nullptr) {
+        host->input.touch(phase, identifier, host->onCanvas(x, y));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void laser_tap_key(int pressed, int repeat, const char* key, int keyCode) {
+    if (host != nullptr) {
+        host->input.key(pressed != 0, repeat != 0, key, static_cast<unsigned long>(keyCode));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void laser_tap_visibility(int hidden) {
+    if (host != nullptr) {
+        host->input.visibility(hidden != 0);
+    }
+}
+
+/// Module.viewport changed (a rotation, a toolbar shown or hidden, a zoom).
+EMSCRIPTEN_KEEPALIVE void laser_tap_viewport() {
+    if (host != nullptr) {
+        host->follow(readViewport());
+    }
+}
+
+/// localStorage refused to keep `key` as `text`, a value set earlier (see LocalStorageStore).
+EMSCRIPTEN_KEEPALIVE void laser_tap_storage_refused(const char* key, const char* text) {
+    if (host != nullptr) {
+        host->session.store().refused(key, text);
+    }
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -270,9 +320,8 @@ int main(int argc, char** argv) {
     // The canvas fills the page's viewport, in device pixels.
     const Viewport viewport = readViewport();
     const engine::Size pixels = viewport.pixels();
-    emscripten_set_canvas_element_size(kCanvas, static_cast<int>(pixels.width),
-                                       static_cast<int>(pixels.height));
-    if (!makeContext()) {
+    set_canvas_size(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    if (make_canvas_context() == 0) {
         std::fprintf(stderr, "laser-tap: this browser cannot draw with WebGL2\n");
         EM_ASM({ Module['onNoWebGl'] && Module['onNoWebGl'](); });
         return 1;
@@ -284,7 +333,6 @@ int main(int argc, char** argv) {
     }
     host->session.launch(level);
     host->follow(viewport);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
     emscripten_request_animation_frame_loop(runFrame, nullptr);
     return 0;
 }

@@ -40,6 +40,7 @@ class WebSession {
     /// True while a picture on screen waits for its file: no frame is to be drawn.
     bool waitingForFiles() { return pictures_.waiting(); }
     const TracedAudio& audio() const { return game_.audio(); }
+    platform::LocalStorageStore& store() { return store_; }
 
   private:
     engine::Size frame_;

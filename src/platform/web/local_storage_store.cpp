@@ -11,11 +11,14 @@
 namespace {
 
 // clang-format off
+// Module.storage is the page's localStorage, or from the game's worker a copy the page sent it,
+// whose writes the page makes (page/game_side.js).
+
 /// The entry's text (the caller frees it), or null when there is none; `unavailable` is set to 1
 /// when localStorage cannot be read.
 EM_JS(char*, local_storage_read, (const char* key, int* unavailable), {
     try {
-        var text = window.localStorage.getItem(UTF8ToString(key));
+        var text = Module['storage'].getItem(UTF8ToString(key));
         HEAP32[unavailable >> 2] = 0;
         if (text === null) return 0;
         var size = lengthBytesUTF8(text) + 1;
@@ -28,10 +31,10 @@ EM_JS(char*, local_storage_read, (const char* key, int* unavailable), {
     }
 });
 
-/// 1 when the entry was written, 0 when localStorage refused it.
+/// 1 when the entry was written (or is on its way), 0 when localStorage refused it.
 EM_JS(int, local_storage_write, (const char* key, const char* text), {
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        Module['storage'].setItem(UTF8ToString(key), UTF8ToString(text));
         return 1;
     } catch (e) {
         return 0;
@@ -74,11 +77,22 @@ void LocalStorageStore::setIntegerForKey(const std::string& key, int value) {
     if (saveUnsaved()) {
         return;
     }
-    const std::string& refused = unsaved_.contains(key) ? key : unsaved_.begin()->first;
-    reportOnce("write", "settings cannot be saved: the browser's local storage refused \"" +
-                            refused +
-                            "\"; kept for this session and written again at the next "
-                            "change");
+    reportRefused(unsaved_.contains(key) ? key : unsaved_.begin()->first);
+}
+
+void LocalStorageStore::refused(const std::string& key, const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return;  // not a value of ours
+    }
+    unsaved_.try_emplace(key, value);
+    reportRefused(key);
+}
+
+void LocalStorageStore::reportRefused(const std::string& key) {
+    reportOnce("write", "settings cannot be saved: the browser's local storage refused \"" + key +
+                            "\"; kept for this session and written again at the next change");
 }
 
 std::vector<std::string> LocalStorageStore::unsavedKeys() const {

@@ -22,8 +22,14 @@ class LocalStorageStore : public engine::SettingsStore {
     std::vector<std::string> unsavedKeys() const override;
     bool saveUnsaved() override;
 
+    /// localStorage refused `text`, the last value set of `key`, whose write looked done (from
+    /// the game's worker, the page writes it later): it is kept as unsaved, as a refusal at the
+    /// set would have kept it.
+    void refused(const std::string& key, const std::string& text);
+
   private:
     void reportOnce(const std::string& kind, const std::string& line);
+    void reportRefused(const std::string& key);
 
     /// Values set this session that localStorage refused.
     std::map<std::string, int> unsaved_;

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-/// Music and effects through the page's Web Audio glue (web_audio.js, linked as a pre-js), read
-/// from `assetsDir` in the packed file system. Sound files are decoded in the background: a sound
+/// Music and effects through the page's Web Audio glue (Module.webAudio: page/web_audio.js, or
+/// from the game's worker its calls passed on to it), the files named by their path under
+/// `assetsDir`. Sound files are decoded in the background: a sound
 /// asked for before its file is decoded starts as soon as it is, from its beginning; a missing or
 /// undecodable file stays silent, with one console line.
 class WebAudioEngine : public engine::AudioEngine {

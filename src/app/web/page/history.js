@@ -5,7 +5,8 @@
 // select home, a popup or a sliding page nothing) the entries are brought in line with the
 // screen it shows. Forward is undone at once, since the game has nothing to go forward to; no
 // entry ever reloads the page. Back on the home screen leaves the page, as the game's back call
-// asks the host to (leave()).
+// asks the host to (leave()). The game (loader.js sets window.laserTapGame) takes the back keys
+// and answers with the screen it then shows, maybe from its worker a moment later.
 'use strict';
 window.laserTapHistory = (function () {
   var depthOf = function (state) {
@@ -15,6 +16,7 @@ window.laserTapHistory = (function () {
   var shown = 0;                       // what the game shows
   var going = null;                    // where a move of our own is on its way to
   var goingTimer = 0;
+  var backing = false;                 // back keys on their way to the game
   // Browsers pass over entries a page added before it was touched; those wait for a touch.
   var mayAdd = function () {
     return !navigator.userActivation || navigator.userActivation.hasBeenActive;
@@ -34,7 +36,7 @@ window.laserTapHistory = (function () {
     sync();
   }
   function sync() {
-    if (going !== null) return;
+    if (going !== null || backing) return;
     if (entry > shown) { moveTo(shown); return; }
     while (entry < shown && mayAdd()) {
       ++entry;
@@ -49,8 +51,15 @@ window.laserTapHistory = (function () {
     entry = depth;
     going = null;
     // Back: one back key for each entry gone (the game ignores keys while a screen fades in).
-    for (var step = depth; step < was && window.Module && Module._laser_tap_back; ++step) {
-      shown = Math.max(0, Module._laser_tap_back());
+    var game = window.laserTapGame;
+    if (depth < was && game && game.started()) {
+      backing = true;
+      game.back(was - depth, function (now) {
+        backing = false;
+        shown = Math.max(0, now);
+        sync();
+      });
+      return;
     }
     sync();
   });

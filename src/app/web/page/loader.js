@@ -1,7 +1,10 @@
 // The page's loader: shows the loading screen, fetches the program and the home screen's files
 // (in parallel, the bar moving from their first byte), starts the game as soon as those are in,
-// then fetches the rest in order, a file the game asks for first. make-page.py writes the table
-// of files (laserTapFiles: addresses, bytes, picture sizes) in front of this script.
+// then fetches the rest in order, a file the game asks for first. The game runs in a worker of its
+// own on the canvas handed over to it (game_side.js), or on the page's thread where a worker
+// cannot draw (or ?thread=page asks for it); the loader passes its messages on to the page's
+// sound, saves, history and views, and the page's events and files to it. make-page.py writes the
+// table of files (laserTapFiles: addresses, bytes, picture sizes) in front of this script.
 'use strict';
 (function () {
   var canvas = document.getElementById('canvas');
@@ -32,13 +35,14 @@
   fit();
   window.addEventListener('resize', fit);
   var upright = document.getElementById('upright');
-  // Making the drawing context takes a while: it is made while the files come, at the size and
-  // with the settings the game asks for (web_main.cpp), and the game's request gets this one.
-  try {
-    canvas.width = Math.round(parseFloat(canvas.style.width) * devicePixelRatio);
-    canvas.height = Math.round(parseFloat(canvas.style.height) * devicePixelRatio);
-    canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false });
-  } catch (error) {}
+  // The canvas's pixels at the start, as the game will size them (web_main.cpp).
+  canvas.width = Math.round(parseFloat(canvas.style.width) * devicePixelRatio);
+  canvas.height = Math.round(parseFloat(canvas.style.height) * devicePixelRatio);
+  // What the game lays its frame out by (web_main.cpp).
+  function viewport() {
+    return { width: parseFloat(canvas.style.width), height: parseFloat(canvas.style.height),
+             ratio: devicePixelRatio, touch: navigator.maxTouchPoints > 0 };
+  }
 
   function fail(text) {
     loading.className = '';
@@ -141,27 +145,33 @@
     progress.style.width = Math.min(100, 100 * firstDone / firstTotal) + '%';
   }
 
-  var arrived = {};  // name -> bytes, until written into the game's file system
-  var settled = {};  // name -> true once written (or given up on)
+  var arrived = {};  // name -> bytes, until handed to the game
+  var settled = {};  // name -> true once handed over (or given up on)
   var waiters = {};  // name -> callbacks for when it is settled
-  var FSready = false;
+  var sounds = {};   // name -> bytes of the sounds, which the page plays (web_audio.js)
+  var game = null;   // the game's side once it takes files: post(message, transfer)
 
   function settle(name) {
     settled[name] = true;
     (waiters[name] || []).forEach(function (callback) { callback(); });
     delete waiters[name];
   }
-  var folders = {};  // folders made in the file system
   function place(name) {
-    if (!FSready || !(name in arrived)) return;
-    var folder = '/assets';
-    name.split('/').slice(0, -1).forEach(function (part) {
-      folder += '/' + part;
-      if (!folders[folder]) { FS.mkdir(folder); folders[folder] = true; }
-    });
-    FS.writeFile('/assets/' + name, arrived[name]);
+    if (!game || !(name in arrived)) return;
+    var bytes = arrived[name];
     delete arrived[name];
+    if (/\.(mp3|wav|ogg)$/i.test(name)) {
+      sounds[name] = bytes;
+      game.post({ file: name, bytes: bytes.slice() });
+    } else {
+      game.post({ file: name, bytes: bytes }, [bytes.buffer]);
+    }
     settle(name);
+  }
+  // A file that is not coming: the game is told, and logs it when it reads it.
+  function giveUp(name) {
+    settle(name);
+    if (game) game.post({ file: name });
   }
 
   var firstAssets = chosen.filter(function (file) { return file.first; }).map(function (file) {
@@ -226,7 +236,7 @@
         return;
       }
       console.warn('Laser Tap: "' + name + '" cannot be fetched: ' + error.message);
-      settle(name);
+      giveUp(name);
       --fetching;
       fetchLater();
     });
@@ -286,35 +296,133 @@
 
   // --- The game ---
 
-  window.Module = {
-    canvas: canvas,
-    // ?level=N opens level N right after launch, as --level does on the desktop.
-    arguments: params.has('level') ? ['--level', params.get('level')] : [],
-    print: function (text) {
-      if (trace) console.log(text);
-      if (testLines) testLines.push(text);
-    },
-    printErr: function (text) { console.warn(text); },
-    pageFiles: pageFiles,
-    instantiateWasm: function (imports, done) {
-      wasmModule.then(function (module) {
-        return WebAssembly.instantiate(module, imports);
-      }).then(function (instance) { done(instance); }, function (error) {
-        fail('Laser Tap cannot start in this browser: ' + error.message);
-      });
-      return {};
-    },
-    preRun: [function () {
-      FS.mkdir('/assets');
-      FSready = true;
-      Object.keys(arrived).forEach(place);
-    }],
-    onRuntimeInitialized: function () { mark('started'); },
+  var gameSideText = document.getElementById('game-side').textContent;
+  var gameStarted = false;
+  var where = null;    // where the game runs: 'worker' or 'page'
+  var backs = [];      // callbacks of the back keys sent, in order
+  var questions = {};  // the test hook's questions on their way, by number
+  var questionsAsked = 0;
+
+  function readStorage() {
+    var entries = {};
+    try {
+      for (var i = 0; i < localStorage.length; ++i) {
+        var key = localStorage.key(i);
+        entries[key] = localStorage.getItem(key);
+      }
+      return { entries: entries, unavailable: false };
+    } catch (error) {
+      return { entries: {}, unavailable: true };
+    }
+  }
+  // The game's saves are written here; a value localStorage refuses goes back to the game.
+  function store(key, text) {
+    try {
+      localStorage.setItem(key, text);
+    } catch (error) {
+      game.post({ refused: [key, text] });
+    }
+  }
+
+  // What the game's side asks of the page.
+  function receive(message) {
+    if (message.print !== undefined) {
+      if (trace) console.log(message.print);
+      if (testLines) testLines.push(message.print);
+    } else if (message.printErr !== undefined) console.warn(message.printErr);
+    else if (message.audio) laserTapAudio[message.audio].apply(null, message.args);
+    else if (message.store) store(message.store[0], message.store[1]);
+    else if (message.shown !== undefined) laserTapHistory.shown(message.shown);
+    else if (message.leave) laserTapHistory.leave();
+    else if (message.want) pageFiles.want(message.want);
+    else if (message.waiting !== undefined) pageFiles.waiting(message.waiting);
+    else if (message.firstFrame) pageFiles.firstFrame();
     // A phone held sideways: the game is paused as in the background until it is upright again.
-    onSideways: function (sideways) { upright.style.display = sideways ? 'flex' : 'none'; },
-    onNoWebGl: function () {
+    else if (message.sideways !== undefined) upright.style.display = message.sideways ? 'flex' : 'none';
+    else if (message.backDone !== undefined) backs.shift()(message.backDone);
+    else if (message.answer !== undefined) {
+      questions[message.answer](message.value);
+      delete questions[message.answer];
+    } else if (message.started) {
+      gameStarted = true;
+      mark('started');
+    } else if (message.noWebGl) {
       fail('This browser cannot run Laser Tap: it has no WebGL2.');
       document.getElementById('bar').style.display = 'none';
+    } else if (message.failed) fail('Laser Tap cannot start in this browser: ' + message.failed);
+  }
+
+  // The game's side, in a worker on the canvas handed over if it can draw there (the drawing
+  // context is made there while the files come), on the page's thread otherwise or when
+  // ?thread=page asks: whenSide gives its post(message, transfer).
+  function onPage() {
+    where = 'page';
+    var side = new Function(gameSideText + '\nreturn laserTapGameSide;')()(receive);
+    // Its messages are passed on after the call that sent them, as a worker's would be.
+    var post = function (message) { Promise.resolve(message).then(side); };
+    post({ canvas: canvas });
+    return post;
+  }
+  var whenSide = new Promise(function (resolve) {
+    var worker = params.get('thread') !== 'page' && typeof Worker === 'function' &&
+      typeof OffscreenCanvas === 'function' && !!canvas.transferControlToOffscreen;
+    if (!worker) { resolve(onPage()); return; }
+    where = 'worker';
+    worker = new Worker(URL.createObjectURL(new Blob([gameSideText +
+      '\nvar receive = laserTapGameSide(function (message, transfer) { postMessage(message, transfer || []); });' +
+      '\nonmessage = function (event) { receive(event.data); };'], { type: 'text/javascript' })));
+    worker.onmessage = function (event) {
+      var message = event.data;
+      if (message.drawing) {
+        resolve(function (message, transfer) { worker.postMessage(message, transfer || []); });
+      } else if (message.noWorkerWebGl) {
+        // The old canvas is the worker's: the page draws on a fresh one.
+        worker.terminate();
+        var fresh = canvas.cloneNode(false);
+        canvas.parentNode.replaceChild(fresh, canvas);
+        canvas = fresh;
+        resolve(onPage());
+      } else receive(message);
+    };
+    worker.onerror = function (event) {
+      testErrors.push(String(event.message));
+      fail('Laser Tap stopped: see the browser console.');
+    };
+    var offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: offscreen }, [offscreen]);
+  });
+
+  function startGame(program, module, post) {
+    game = { post: post };
+    post({ init: {
+      js: program, wasm: module, viewport: viewport(), storage: readStorage(),
+      // ?level=N opens level N right after launch, as --level does on the desktop.
+      args: params.has('level') ? ['--level', params.get('level')] : [],
+      files: table.assets.map(function (file) {
+        return [file.name, file.width ? [file.width, file.height] : 0];
+      }),
+    } });
+    Object.keys(settled).forEach(function (name) { post({ file: name }); });
+    Object.keys(arrived).forEach(place);
+    post({ run: true });
+  }
+
+  laserTapAudio.use({
+    whenSettled: pageFiles.whenSettled,
+    read: function (name) { return sounds[name] || null; },
+  });
+  laserTapInput(function () { return canvas; }, function (event) {
+    if (game) game.post({ input: event });
+  });
+  window.addEventListener('resize', function () {
+    if (game) game.post({ viewport: viewport() });
+  });
+  // The history's back keys go to the game (history.js).
+  window.laserTapGame = {
+    started: function () { return gameStarted; },
+    back: function (count, done) {
+      backs.push(done);
+      game.post({ back: count });
     },
   };
 
@@ -322,29 +430,32 @@
     mark('firstFiles');
     laterStarted = true;
     fetchLater();
-    var script = document.createElement('script');
-    script.text = done[0];
-    document.body.appendChild(script);
+    return whenSide.then(function (post) { startGame(done[0], done[1], post); });
   }, function () {
     fail('Laser Tap cannot be loaded: check the connection and reload.');
   });
 
   // ?test adds the hook the browser tests read the game through.
+  function ask(what) {
+    return new Promise(function (resolve) {
+      if (!game) { resolve(null); return; }
+      var id = ++questionsAsked;
+      questions[id] = function (text) { resolve(JSON.parse(text)); };
+      game.post({ ask: what, id: id });
+    });
+  }
   if (params.has('test')) {
     window.laserTap = {
-      ready: function () { return !!Module.calledRun && 'firstFrame' in times; },
-      state: function () { return JSON.parse(Module.ccall('laser_tap_state', 'string')); },
-      frameStats: function () { return JSON.parse(Module.ccall('laser_tap_frame_stats', 'string')); },
-      audio: function () { return Module.webAudio.status(); },
+      ready: function () { return gameStarted && 'firstFrame' in times; },
+      // The game's state as the headless runner dumps it (a promise, as the frame times and
+      // what is drawn: the game may be in its worker).
+      state: function () { return ask('state'); },
+      frameStats: function () { return ask('frameStats'); },
+      audio: function () { return laserTapAudio.status(); },
       // What the next frame draws: the canvas, the frame and each picture's last quad.
-      drawn: function () {
-        Module.ccall('laser_tap_measure', null);
-        return new Promise(function (done) {
-          requestAnimationFrame(function () { requestAnimationFrame(function () {
-            done(JSON.parse(Module.ccall('laser_tap_drawn', 'string')));
-          }); });
-        });
-      },
+      drawn: function () { return ask('drawn'); },
+      // Where the game runs: 'worker' or 'page'.
+      thread: function () { return where; },
       times: function () { return times; },
       lines: function () { return testLines; },
       errors: function () { return testErrors; },

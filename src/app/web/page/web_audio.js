@@ -1,9 +1,11 @@
-// Web Audio behind the game's audio engine (see web_audio_engine.h). Sounds are read from the
-// page's file system once the page has them (see page_files.h) and decoded once. Browsers let
+// Web Audio behind the game's audio engine (see platform/web/web_audio_engine.h), on the page's
+// thread, wherever the game runs (game_side.js passes its calls on). Sounds are read from the
+// page's files once the loader has them (`sounds`: whenSettled(name), read(name)) and decoded
+// once. Browsers let
 // sound start only once the page is touched, and warn of an audio context made before: the
 // context is made by the first touch, click or key, and the music asked for before plays then;
 // an effect asked for before sounds nowhere.
-Module['webAudio'] = (function () {
+window.laserTapAudio = (function () {
   var context = null;
   var decoded = {};  // path -> Promise of an AudioBuffer, or of null when it cannot be decoded
   var music = null;  // {path, loop, state: 'playing' | 'paused', offset, source, startedAt}
@@ -28,20 +30,20 @@ Module['webAudio'] = (function () {
     window.addEventListener(type, unlock, true);
   });
 
+  var sounds = null;  // the loader's files, given by use()
+  var named = function (path) { return path.replace(/^\/assets\//, ''); };
+
   // A file the page is still fetching is waited for (and fetched first).
   function arrived(path) {
-    var files = Module['pageFiles'];
-    return files ? files.whenSettled(path.replace(/^.*\//, '')) : Promise.resolve();
+    return sounds ? sounds.whenSettled(named(path)) : Promise.resolve();
   }
 
   function load(path) {
     if (!decoded[path]) {
       decoded[path] = Promise.all([arrived(path), whenMade]).then(function () {
         return new Promise(function (resolve) {
-          var bytes;
-          try {
-            bytes = FS.readFile(path);
-          } catch (e) {
+          var bytes = sounds && sounds.read(named(path));
+          if (!bytes) {
             console.warn('sound "' + path + '" cannot be read');
             resolve(null);
             return;
@@ -106,6 +108,7 @@ Module['webAudio'] = (function () {
   }
 
   return {
+    use: function (files) { sounds = files; },
     playMusic: function (path, loop) {
       if (!Context) return;
       if (music) stop(music);
