@@ -63,7 +63,7 @@ target_link_options(laser-tap PRIVATE
     -sENVIRONMENT=web,worker
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn,_laser_tap_back,_laser_tap_mouse,_laser_tap_touch,_laser_tap_key,_laser_tap_visibility,_laser_tap_viewport,_laser_tap_storage_refused
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_laser_tap_state,_laser_tap_frame_stats,_laser_tap_measure,_laser_tap_drawn,_laser_tap_back,_laser_tap_mouse,_laser_tap_touch,_laser_tap_key,_laser_tap_visibility,_laser_tap_viewport,_laser_tap_storage_answer
     -sEXPORTED_RUNTIME_METHODS=ccall
     # The page's loader writes the files into the file system as they arrive.
     -sFORCE_FILESYSTEM=1)

@@ -147,6 +147,9 @@ class SettingsStore {
     virtual void setIntegerForKey(const std::string& key, int value) = 0;
     /// The keys set whose values are not durable yet, in key order.
     virtual std::vector<std::string> unsavedKeys() const { return {}; }
+    /// Those of unsavedKeys() whose writes are on their way, neither durable nor refused yet (a
+    /// store that writes elsewhere and hears back later), in key order.
+    virtual std::vector<std::string> pendingKeys() const { return {}; }
     /// Tries again to make every unsaved value durable (the host calls it when the game goes to
     /// the background and before it ends). True when nothing is left unsaved.
     virtual bool saveUnsaved() { return true; }

@@ -227,4 +227,79 @@ TEST(TracedStoreTest, AnUnsavedWriteIsSaidSoAndAnnouncedAtTheSaveThatMakesItDura
     }
 }
 
+/// A store that hands its writes on and hears back later (as the page's storage does for the
+/// game in its worker): a set is pending until answer(); every set hands the refused on again.
+class HandingOnStore : public engine::SettingsStore {
+  public:
+    std::set<std::string> pending;
+    std::set<std::string> refused;
+
+    int getIntegerForKey(const std::string&, int defaultValue) override { return defaultValue; }
+    void setIntegerForKey(const std::string& key, int) override {
+        refused.insert(key);
+        saveUnsaved();
+    }
+    std::vector<std::string> unsavedKeys() const override {
+        std::set<std::string> keys = pending;
+        keys.insert(refused.begin(), refused.end());
+        return {keys.begin(), keys.end()};
+    }
+    std::vector<std::string> pendingKeys() const override { return {pending.begin(), pending.end()}; }
+    bool saveUnsaved() override {
+        pending.insert(refused.begin(), refused.end());
+        refused.clear();
+        return false;
+    }
+    void answer(const std::string& key, bool kept) {
+        pending.erase(key);
+        if (!kept) {
+            refused.insert(key);
+        }
+    }
+};
+
+TEST(TracedStoreTest, AWriteHandedOnIsAnnouncedOnceItsAnswerComes) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* name;
+        bool kept;
+        Lines answered;
+    } cases[] = {
+        {"kept", true, {"store: set Unlock_02 1002"}},
+        {"refused", false, {"store: unsaved Unlock_02 1002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLines captured;
+        HandingOnStore inner;
+        app::TracedStore store(captured.out, inner);
+        store.setIntegerForKey("Unlock_02", 1002);
+        store.announce();
+        EXPECT_EQ(captured.lines(), Lines{}) << "nothing is known while the write is on its way";
+
+        inner.answer("Unlock_02", c.kept);
+        store.announce();
+        store.announce();
+        EXPECT_EQ(captured.lines(), c.answered) << "told once";
+    }
+}
+
+TEST(TracedStoreTest, ARefusedWriteHandedOnAgainIsSetWhenKept) {
+    CapturedLines captured;
+    HandingOnStore inner;
+    app::TracedStore store(captured.out, inner);
+    store.setIntegerForKey("Unlock_02", 1002);
+    inner.answer("Unlock_02", false);
+    store.announce();
+    // The next set hands both on; each is announced as its answer comes.
+    store.setIntegerForKey("Unlock_03", 1003);
+    inner.answer("Unlock_03", true);
+    store.announce();
+    inner.answer("Unlock_02", true);
+    store.announce();
+    EXPECT_EQ(captured.lines(),
+              (std::vector<std::string>{"store: unsaved Unlock_02 1002", "store: set Unlock_03 1003",
+                                        "store: set Unlock_02 1002"}));
+}
+
 }  // namespace

@@ -22,13 +22,14 @@ const kSlowNetwork = { bitsPerSecond: 1.6e6, roundTripMs: 150 };
 const kHomeTargetMs = 3000;
 
 // In-page checks, run by the engines' evaluate.
-const ready = () => !!(window.laserTap && laserTap.ready() && laserTap.state());
-const sceneIs = (scene, until) => {
-  const s = laserTap.state();
+// The game's state is a promise (it may come from the game's worker).
+const ready = async () => !!(window.laserTap && laserTap.ready() && (await laserTap.state()));
+const sceneIs = async (scene, until) => {
+  const s = await laserTap.state();
   return s && s.scene === scene && !s.transition && new Function('s', `return ${until}`)(s) ? s : null;
 };
-const stillFor = (name, frames) => {
-  const s = laserTap.state();
+const stillFor = async (name, frames) => {
+  const s = await laserTap.state();
   const found = s && s.nodes.find((n) => n.name === name);
   if (!found || s.transition) return null;
   const seen = (window.stillSeen ??= {});
@@ -68,8 +69,8 @@ async function assertNoErrors(game) {
 /// driver's round trip on a loaded machine would land the shot too late.
 async function shootNextBox(game, lead = 12) {
   await game.evaluate((lead, x, y) => new Promise((resolve) => {
-    (function look() {
-      const s = laserTap.state();
+    (async function look() {
+      const s = await laserTap.state();
       const due = s.fields.boxHit.some((hit, i) => {
         const box = s.nodes.find((n) => n.name === `boxes[${i + 1}]`);
         return !hit && box.y <= 512 + lead && box.y > 512 - 20;

@@ -78,9 +78,21 @@ export async function openGame(context, url, query = '') {
   return page;
 }
 
+/// Waits until `fn(arg)`, run in the page, gives something true, and returns it; `fn` may be
+/// async. The game's state comes from its worker, so playwright's waitForFunction (which takes a
+/// promise for true) cannot wait on it.
+export async function waitInPage(page, fn, arg, timeout = 20000) {
+  for (const deadline = Date.now() + timeout; ;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeout} ms waiting for ${fn}`);
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
 export async function waitForGame(page) {
-  await page.waitForFunction(() => window.laserTap?.ready() && laserTap.state() !== null,
-    null, { timeout: 30000 });
+  await waitInPage(page, async () => window.laserTap?.ready() && (await laserTap.state()) !== null,
+    null, 30000);
 }
 
 export const state = (page) => page.evaluate(() => laserTap.state());
@@ -89,26 +101,24 @@ export const node = (snapshot, name) => snapshot.nodes.find((n) => n.name === na
 
 /// Waits until `scene` runs with no fade (and `until`, a function of the state, holds).
 export async function waitForScene(page, scene, until = 'true') {
-  await page.waitForFunction(([scene, until]) => {
-    const s = laserTap.state();
-    return s.scene === scene && !s.transition && new Function('s', `return ${until}`)(s);
-  }, [scene, until], { timeout: 20000 });
-  return state(page);
+  return waitInPage(page, async ([scene, until]) => {
+    const s = await laserTap.state();
+    return s.scene === scene && !s.transition && new Function('s', `return ${until}`)(s) && s;
+  }, [scene, until]);
 }
 
 /// Waits until node `name` has stood still for `frames` frames (its glide or drop is over) and
 /// returns it.
 export async function waitForStill(page, name, frames = 10) {
-  const handle = await page.waitForFunction(([name, frames]) => {
-    const s = laserTap.state();
+  return waitInPage(page, async ([name, frames]) => {
+    const s = await laserTap.state();
     const found = s.nodes.find((n) => n.name === name);
     if (!found || s.transition) return false;
     const seen = (window.stillSeen ??= {});
     const key = `${name}@${found.x},${found.y}`;
     if (seen.key !== key) Object.assign(seen, { key, since: s.frame });
     return s.frame - seen.since >= frames ? found : false;
-  }, [name, frames], { timeout: 20000, polling: 'raf' });
-  return handle.jsonValue();
+  }, [name, frames]);
 }
 
 /// The home screen once its buttons have glided in.
@@ -129,13 +139,13 @@ export async function tap(page, x, y) {
 /// Waits for the first unhit box whose centre is within `lead` design units above the laser
 /// line (boxes fall), then taps: the tap lands while the box overlaps the line.
 export async function shootNextBox(page, lead = 12) {
-  await page.waitForFunction((lead) => {
-    const s = laserTap.state();
+  await waitInPage(page, async (lead) => {
+    const s = await laserTap.state();
     return s.fields.boxHit.some((hit, i) => {
       const box = s.nodes.find((n) => n.name === `boxes[${i + 1}]`);
       return !hit && box.y <= 512 + lead && box.y > 512 - 20;
     });
-  }, lead, { timeout: 20000, polling: 'raf' });
+  }, lead);
   await tap(page, 384, 300);
 }
 

@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, node, openGame, outputDir, save, serve, state, waitForScene,
+import { launchBrowser, node, openGame, outputDir, save, serve, state, waitForScene, waitInPage,
   waitForStill } from './harness.mjs';
 
 let server;
@@ -137,7 +137,7 @@ describe('screens', () => {
       const back = await drawn(page);
       assert.deepEqual(back.surface, [1170, 2532]);
       assert.deepEqual(back.frame, upright.frame);
-      await page.waitForFunction((frame) => laserTap.state().frame > frame + 30, held.frame);
+      await waitInPage(page, async (frame) => (await laserTap.state()).frame > frame + 30, held.frame);
       const after = await state(page);
       assert.equal(after.scene, 'Level_1');
       assert.equal(after.fields.isStarted, true);

@@ -5,6 +5,7 @@ import path from 'node:path';
 
 import {
   launchBrowser, newContext, openGame, root, serve, tap, waitForHome, waitForScene, waitForStill,
+  waitInPage,
 } from './harness.mjs';
 
 const out = path.join(root, 'docs/screenshots');
@@ -25,8 +26,7 @@ try {
   page = await openGame(context, server.url, 'level=3');
   await waitForScene(page, 'Level_1');
   await tap(page, 384, 512);
-  await page.waitForFunction(() => laserTap.state().nodes.some((n) => /^boxes/.test(n.name) && n.y > 490 && n.y < 512),
-    null, { polling: 'raf' });
+  await waitInPage(page, async () => (await laserTap.state()).nodes.some((n) => /^boxes/.test(n.name) && n.y > 490 && n.y < 512));
   await page.mouse.move(288, 724);
   await page.mouse.down();
   await shot(page, 'level-in-play');

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   audio, compareImages, desktopScreenshot, launchBrowser, newContext, node, openFloor, openGame,
   outputDir, save, serve, setPageHidden, shootNextBox, state, tap, waitForGame, waitForHome,
-  waitForScene, waitForStill,
+  waitForScene, waitForStill, waitInPage,
 } from './harness.mjs';
 
 let server;
@@ -51,10 +51,10 @@ describe('the web build in chromium', () => {
   test('the home screen renders as the desktop build draws it at the same size', async () => {
     await withGame('', async (page) => {
       // The same game time as the desktop frame: the title's swing and the particles have run.
-      await page.waitForFunction(() => laserTap.state().frame >= 72);
-      const before = await page.evaluate(() => laserTap.state().frame);
+      await waitInPage(page, async () => (await laserTap.state()).frame >= 72);
+      const before = (await state(page)).frame;
       const web = await page.screenshot();
-      const after = await page.evaluate(() => laserTap.state().frame);
+      const after = (await state(page)).frame;
       save('web-home-576.png', web);
       // The page runs on while the screenshot is taken (longer on a loaded machine), so it shows
       // one of the frames around it: the desktop's nearest of those is the one to compare.
@@ -300,7 +300,7 @@ describe('the web build in chromium', () => {
       const shown = await audio(page);
       assert.equal(shown.music, 'playing');
       assert.equal(shown.musicSounding, true);
-      await page.waitForFunction((frame) => laserTap.state().frame > frame, frame);
+      await waitInPage(page, async (frame) => (await laserTap.state()).frame > frame, frame);
     });
   });
 

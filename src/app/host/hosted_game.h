@@ -93,6 +93,8 @@ class HostedGame {
     /// unsaved, logs one line naming it and returns false (the host then tells the player, or
     /// ends a headless run with kUnsavedExitStatus).
     bool saveBeforeExit();
+    /// The store heard how writes it had handed on went: they are announced now.
+    void storeAnswered() { store_.announce(); }
     const TracedAudio& audio() const { return audio_; }
 
   private:

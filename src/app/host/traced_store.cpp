@@ -14,29 +14,34 @@ std::string entryText(const std::string& key, int value) {
 
 void TracedStore::setIntegerForKey(const std::string& key, int value) {
     inner_.setIntegerForKey(key, value);
-    std::erase_if(waiting_, [&key](const auto& entry) { return entry.first == key; });
-    waiting_.emplace_back(key, value);
-    announceSaved();
-    if (!waiting_.empty() && waiting_.back().first == key) {
-        out_.print("store: ", "unsaved " + entryText(key, value));
-    }
+    std::erase_if(waiting_, [&key](const Waiting& entry) { return entry.key == key; });
+    waiting_.push_back({key, value, false});
+    announce();
 }
 
 bool TracedStore::saveUnsaved() {
     const bool saved = inner_.saveUnsaved();
-    announceSaved();
+    announce();
     return saved;
 }
 
-void TracedStore::announceSaved() {
+void TracedStore::announce() {
     const std::vector<std::string> unsaved = inner_.unsavedKeys();
-    std::vector<std::pair<std::string, int>> still;
-    for (auto& entry : waiting_) {
-        if (std::find(unsaved.begin(), unsaved.end(), entry.first) != unsaved.end()) {
-            still.push_back(std::move(entry));
-        } else {
-            out_.print("store: ", "set " + entryText(entry.first, entry.second));
+    const std::vector<std::string> pending = inner_.pendingKeys();
+    const auto holds = [](const std::vector<std::string>& keys, const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    std::vector<Waiting> still;
+    for (Waiting& entry : waiting_) {
+        if (!holds(unsaved, entry.key)) {
+            out_.print("store: ", "set " + entryText(entry.key, entry.value));
+            continue;
         }
+        if (!entry.toldUnsaved && !holds(pending, entry.key)) {
+            out_.print("store: ", "unsaved " + entryText(entry.key, entry.value));
+            entry.toldUnsaved = true;
+        }
+        still.push_back(std::move(entry));
     }
     waiting_ = std::move(still);
 }

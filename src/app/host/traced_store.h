@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/host/event_lines.h"
@@ -12,7 +11,8 @@ namespace app {
 /// Writes through to the real store and announces each write once it is durable: "store: set KEY
 /// VALUE" when the set returns with the value saved, or, when it could not be saved, "store:
 /// unsaved KEY VALUE" then and "store: set KEY VALUE" at the later save that makes it durable. A
-/// reader of the trace may count every "store: set" line as on disk.
+/// write still on its way (pendingKeys()) is announced when the store has heard how it went
+/// (announce()). A reader of the trace may count every "store: set" line as on disk.
 class TracedStore : public engine::SettingsStore {
   public:
     /// `inner` must outlive this object.
@@ -23,16 +23,24 @@ class TracedStore : public engine::SettingsStore {
     }
     void setIntegerForKey(const std::string& key, int value) override;
     std::vector<std::string> unsavedKeys() const override { return inner_.unsavedKeys(); }
+    std::vector<std::string> pendingKeys() const override { return inner_.pendingKeys(); }
     bool saveUnsaved() override;
 
+    /// Announces, in the order they were set, the waiting writes that are durable now, and once
+    /// those that were refused.
+    void announce();
+
   private:
-    /// Announces the waiting writes that are durable now, in the order they were set.
-    void announceSaved();
+    struct Waiting {
+        std::string key;
+        int value;
+        bool toldUnsaved;
+    };
 
     EventLines& out_;
     engine::SettingsStore& inner_;
     /// Writes set but not yet announced as durable.
-    std::vector<std::pair<std::string, int>> waiting_;
+    std::vector<Waiting> waiting_;
 };
 
 }  // namespace app

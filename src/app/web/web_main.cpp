@@ -62,14 +62,14 @@ EM_JS(void, set_canvas_size, (int width, int height), {
     Module['canvas'].height = height;
 });
 
-/// A WebGL2 context on Module.canvas (the page's canvas, or the one it handed over to the
-/// worker), made current; 0 when the browser has none.
+/// The WebGL2 context the game's side made early on Module.canvas (the page's canvas, or the one
+/// it handed over to the worker: see page/game_side.js), made current; 0 when the browser has
+/// none. It is taken as it is: asked again, one browser refuses a worker's canvas.
 EM_JS(int, make_canvas_context, (), {
-    var context = GL.createContext(Module['canvas'], {
-        majorVersion: 2, minorVersion: 0, alpha: false, depth: false, stencil: false,
-        antialias: false, enableExtensionsByDefault: true
-    });
-    return context && GL.makeContextCurrent(context) ? 1 : 0;
+    var context = Module['canvasContext'];
+    if (!context) return 0;
+    var handle = GL.registerContext(context, {majorVersion: 2, minorVersion: 0});
+    return handle && GL.makeContextCurrent(handle) ? 1 : 0;
 });
 // clang-format on
 
@@ -300,10 +300,11 @@ EMSCRIPTEN_KEEPALIVE void laser_tap_viewport() {
     }
 }
 
-/// localStorage refused to keep `key` as `text`, a value set earlier (see LocalStorageStore).
-EMSCRIPTEN_KEEPALIVE void laser_tap_storage_refused(const char* key, const char* text) {
+/// The page wrote `text` into localStorage's `key` (`kept` 1), or it was refused (0): the answer
+/// to a write handed on from the game's worker (see LocalStorageStore).
+EMSCRIPTEN_KEEPALIVE void laser_tap_storage_answer(const char* key, const char* text, int kept) {
     if (host != nullptr) {
-        host->session.store().refused(key, text);
+        host->session.storeAnswered(key, text, kept != 0);
     }
 }
 

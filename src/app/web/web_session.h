@@ -40,7 +40,11 @@ class WebSession {
     /// True while a picture on screen waits for its file: no frame is to be drawn.
     bool waitingForFiles() { return pictures_.waiting(); }
     const TracedAudio& audio() const { return game_.audio(); }
-    platform::LocalStorageStore& store() { return store_; }
+    /// The page's answer to a write handed on to it (see LocalStorageStore::answered).
+    void storeAnswered(const std::string& key, const std::string& text, bool kept) {
+        store_.answered(key, text, kept);
+        game_.storeAnswered();
+    }
 
   private:
     engine::Size frame_;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "engine/log.h"
@@ -31,15 +32,26 @@ EM_JS(char*, local_storage_read, (const char* key, int* unavailable), {
     }
 });
 
-/// 1 when the entry was written (or is on its way), 0 when localStorage refused it.
+/// 1 when the entry was written, 0 when localStorage refused it, 2 when it is on its way.
 EM_JS(int, local_storage_write, (const char* key, const char* text), {
     try {
-        Module['storage'].setItem(UTF8ToString(key), UTF8ToString(text));
-        return 1;
+        return Module['storage'].setItem(UTF8ToString(key), UTF8ToString(text)) === 'pending' ? 2 : 1;
     } catch (e) {
         return 0;
     }
 });
+
+constexpr int kRefused = 0;
+constexpr int kWritten = 1;
+
+std::optional<int> integer(std::string_view digits) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 // clang-format on
 
 }  // namespace
@@ -59,35 +71,35 @@ int LocalStorageStore::getIntegerForKey(const std::string& key, int defaultValue
     if (text == nullptr) {
         return defaultValue;
     }
-    const std::string_view digits(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    const bool whole = error == std::errc() && end == digits.data() + digits.size();
-    if (!whole) {
-        reportOnce("value " + key, "setting \"" + key + "\" holds \"" + std::string(digits) +
+    const std::optional<int> value = integer(text);
+    if (!value) {
+        reportOnce("value " + key, "setting \"" + key + "\" holds \"" + std::string(text) +
                                        "\", not an integer; read as " +
                                        std::to_string(defaultValue));
     }
     std::free(text);
-    return whole ? value : defaultValue;
+    return value.value_or(defaultValue);
 }
 
 void LocalStorageStore::setIntegerForKey(const std::string& key, int value) {
     unsaved_[key] = value;
-    if (saveUnsaved()) {
-        return;
+    writeUnsaved();
+    if (!unsaved_.empty()) {
+        reportRefused(unsaved_.contains(key) ? key : unsaved_.begin()->first);
     }
-    reportRefused(unsaved_.contains(key) ? key : unsaved_.begin()->first);
 }
 
-void LocalStorageStore::refused(const std::string& key, const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return;  // not a value of ours
+void LocalStorageStore::answered(const std::string& key, const std::string& text, bool kept) {
+    const auto pending = pending_.find(key);
+    const std::optional<int> value = integer(text);
+    if (pending == pending_.end() || !value || pending->second != *value) {
+        return;
     }
-    unsaved_.try_emplace(key, value);
-    reportRefused(key);
+    pending_.erase(pending);
+    if (!kept) {
+        unsaved_.try_emplace(key, *value);
+        reportRefused(key);
+    }
 }
 
 void LocalStorageStore::reportRefused(const std::string& key) {
@@ -96,22 +108,46 @@ void LocalStorageStore::reportRefused(const std::string& key) {
 }
 
 std::vector<std::string> LocalStorageStore::unsavedKeys() const {
-    std::vector<std::string> keys;
+    std::set<std::string> keys;
     for (const auto& [key, value] : unsaved_) {
-        keys.push_back(key);
+        keys.insert(key);
+    }
+    for (const auto& [key, value] : pending_) {
+        keys.insert(key);
+    }
+    return {keys.begin(), keys.end()};
+}
+
+std::vector<std::string> LocalStorageStore::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : pending_) {
+        if (!unsaved_.contains(key)) {
+            keys.push_back(key);
+        }
     }
     return keys;
 }
 
 bool LocalStorageStore::saveUnsaved() {
+    writeUnsaved();
+    return unsaved_.empty() && pending_.empty();
+}
+
+void LocalStorageStore::writeUnsaved() {
     for (auto entry = unsaved_.begin(); entry != unsaved_.end();) {
-        if (local_storage_write(entry->first.c_str(), std::to_string(entry->second).c_str()) != 0) {
-            entry = unsaved_.erase(entry);
-        } else {
+        const int written =
+            local_storage_write(entry->first.c_str(), std::to_string(entry->second).c_str());
+        if (written == kRefused) {
             ++entry;
+            continue;
         }
+        if (written == kWritten) {
+            pending_.erase(entry->first);
+        } else {
+            pending_[entry->first] = entry->second;
+        }
+        entry = unsaved_.erase(entry);
     }
-    return unsaved_.empty();
 }
 
 void LocalStorageStore::reportOnce(const std::string& kind, const std::string& line) {

@@ -15,7 +15,7 @@ function laserTapGameSide(send) {
   var settled = {};   // name -> true once in the file system, or given up on
   var arrived = {};   // name -> bytes that came before the file system was ready
   var folders = {};
-  var entries = {};   // the page's localStorage, as sent at the start and set since
+  var entries = {};   // from the worker: the page's localStorage, as sent at the start and set since
   var storageUnavailable = false;
   var nextEffect = 1;
   var init = null;
@@ -37,6 +37,7 @@ function laserTapGameSide(send) {
     };
     return {
       canvas: canvas,
+      canvasContext: context,
       arguments: init.args,
       viewport: init.viewport,
       print: function (text) { send({ print: text }); },
@@ -59,8 +60,9 @@ function laserTapGameSide(send) {
         pauseEffects: audio('pauseEffects'),
         resumeEffects: audio('resumeEffects'),
       },
-      // Read from the copy; the page writes, and tells of a value it could not keep.
-      storage: {
+      // On the page's thread, localStorage itself. From the worker, read from the copy, and
+      // the page writes and answers (`stored`) how it went.
+      storage: inWorker ? {
         getItem: function (key) {
           if (storageUnavailable) throw new Error('localStorage is unavailable');
           return key in entries ? entries[key] : null;
@@ -68,7 +70,12 @@ function laserTapGameSide(send) {
         setItem: function (key, text) {
           entries[key] = text;
           send({ store: [key, text] });
+          return 'pending';
         },
+      } : {
+        // Reached at each call, as a browser that blocks it throws there.
+        getItem: function (key) { return localStorage.getItem(key); },
+        setItem: function (key, text) { localStorage.setItem(key, text); },
       },
       history: {
         shown: function (depth) { send({ shown: depth }); },
@@ -103,12 +110,12 @@ function laserTapGameSide(send) {
     }
   }
 
-  // Making the drawing context takes a while: it is made while the files come, with the
-  // settings the program asks for (web_main.cpp), and the program's request gets this one. From a
-  // worker the page hears whether it can draw there; otherwise it runs the game itself.
+  // Making the drawing context takes a while: it is made while the files come, and the program
+  // takes this one (web_main.cpp): opaque, no depth, stencil or antialiasing, as a 2D game needs.
+  // From a worker the page hears whether it can draw there; otherwise it runs the game itself.
+  var context = null;
   function prepare(given) {
     canvas = given;
-    var context = null;
     try {
       context = canvas.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false });
     } catch (error) {}
@@ -151,6 +158,14 @@ function laserTapGameSide(send) {
     }
   }
 
+  // A promise of the program's that fails in the worker reaches the page as its error.
+  if (inWorker) {
+    self.addEventListener('unhandledrejection', function (event) {
+      var reason = event.reason;
+      send({ error: String(reason && reason.message || reason) + (reason && reason.stack ? '\n' + reason.stack : '') });
+    });
+  }
+
   return function receive(message) {
     if (message.canvas) prepare(message.canvas);
     else if (message.init) start(message.init);
@@ -170,12 +185,9 @@ function laserTapGameSide(send) {
       var depth = -1;
       for (var step = 0; started && step < message.back; ++step) depth = Module._laser_tap_back();
       send({ backDone: depth });
-    } else if (message.refused) {
-      // Only the key's last value counts: a later one is on its way.
-      var key = message.refused[0], text = message.refused[1];
-      if (started && entries[key] === text) {
-        Module.ccall('laser_tap_storage_refused', null, ['string', 'string'], [key, text]);
-      }
+    } else if (message.stored) {
+      Module.ccall('laser_tap_storage_answer', null, ['string', 'string', 'number'],
+        [message.stored[0], message.stored[1], message.stored[2] ? 1 : 0]);
     } else if (message.ask) answer(message);
   };
 }

@@ -315,13 +315,15 @@
       return { entries: {}, unavailable: true };
     }
   }
-  // The game's saves are written here; a value localStorage refuses goes back to the game.
+  // The saves of the game in its worker are written here, and the game told how it went.
   function store(key, text) {
+    var kept = true;
     try {
       localStorage.setItem(key, text);
     } catch (error) {
-      game.post({ refused: [key, text] });
+      kept = false;
     }
+    game.post({ stored: [key, text, kept] });
   }
 
   // What the game's side asks of the page.
@@ -350,6 +352,11 @@
       fail('This browser cannot run Laser Tap: it has no WebGL2.');
       document.getElementById('bar').style.display = 'none';
     } else if (message.failed) fail('Laser Tap cannot start in this browser: ' + message.failed);
+    else if (message.error) {
+      console.error('Laser Tap: ' + message.error);
+      testErrors.push(message.error);
+      fail('Laser Tap stopped: see the browser console.');
+    }
   }
 
   // The game's side, in a worker on the canvas handed over if it can draw there (the drawing
