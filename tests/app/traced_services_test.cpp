@@ -244,7 +244,9 @@ class HandingOnStore : public engine::SettingsStore {
         keys.insert(refused.begin(), refused.end());
         return {keys.begin(), keys.end()};
     }
-    std::vector<std::string> pendingKeys() const override { return {pending.begin(), pending.end()}; }
+    std::vector<std::string> pendingKeys() const override {
+        return {pending.begin(), pending.end()};
+    }
     bool saveUnsaved() override {
         pending.insert(refused.begin(), refused.end());
         refused.clear();
@@ -298,8 +300,8 @@ TEST(TracedStoreTest, ARefusedWriteHandedOnAgainIsSetWhenKept) {
     inner.answer("Unlock_02", true);
     store.announce();
     EXPECT_EQ(captured.lines(),
-              (std::vector<std::string>{"store: unsaved Unlock_02 1002", "store: set Unlock_03 1003",
-                                        "store: set Unlock_02 1002"}));
+              (std::vector<std::string>{"store: unsaved Unlock_02 1002",
+                                        "store: set Unlock_03 1003", "store: set Unlock_02 1002"}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 
 import { engines, height, width } from './engines.mjs';
 import { outputDir, setPageHidden, site } from './harness.mjs';
@@ -107,8 +107,12 @@ for (const engine of engines.filter((e) => !chosen || chosen.includes(e.name))) 
       server = await serve(site);
       browser = await engine.launch();
     });
+    // Each case's pages go with it, as a phone shows one page at a time: several pages each
+    // drawing in a worker of its own slow a new one's start in one chromium past the limits.
+    afterEach(async () => {
+      for (const game of games.splice(0)) await game.close().catch(() => {});
+    });
     after(async () => {
-      for (const game of games) await game.close().catch(() => {});
       await browser?.close();
       await server?.close();
     });

@@ -26,10 +26,12 @@ after(async () => {
   server?.close();
 });
 
-/// Runs `body` with a fresh profile; the page's own errors fail the case.
-async function withGame(query, body) {
+/// Runs `body` with a fresh profile; the page's own errors fail the case. `prepare` (an init
+/// script) runs in the page first.
+async function withGame(query, body, prepare) {
   const context = await newContext(browser);
   try {
+    if (prepare) await context.addInitScript(prepare);
     const page = await openGame(context, server.url, query);
     await body(page);
     assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
@@ -47,9 +49,30 @@ const kMeanLimit = 4;
 const kBlockLimit = 40;
 const kBlocksOverLimit = 0.015;
 
+/// An init script: the page's workers cannot draw (as in a browser whose canvases in workers
+/// have no WebGL2). Init scripts do not reach workers, so each worker is given this first.
+function workersCannotDraw() {
+  const Worker = window.Worker;
+  window.Worker = function (url, options) {
+    const first = 'OffscreenCanvas.prototype.getContext = function () { return null; };\n' +
+      `importScripts(${JSON.stringify(url)});`;
+    return new Worker(URL.createObjectURL(new Blob([first], { type: 'text/javascript' })), options);
+  };
+}
+
+// Where the game runs: in a worker of its own where the browser can draw there, on the page's
+// thread when asked to, or when the worker turns out unable to draw (then on a fresh canvas).
+const threads = [
+  { where: 'in its worker', query: '', thread: 'worker' },
+  { where: "on the page's thread", query: 'thread=page', thread: 'page' },
+  { where: 'on the page when its worker cannot draw', query: '', thread: 'page', prepare: workersCannotDraw },
+];
+
 describe('the web build in chromium', () => {
-  test('the home screen renders as the desktop build draws it at the same size', async () => {
-    await withGame('', async (page) => {
+  for (const { where, query, thread, prepare } of threads) test(
+    `the home screen renders as the desktop build draws it at the same size, ${where}`, async () => {
+    await withGame(query, async (page) => {
+      assert.equal(await page.evaluate(() => laserTap.thread()), thread);
       // The same game time as the desktop frame: the title's swing and the particles have run.
       await waitInPage(page, async () => (await laserTap.state()).frame >= 72);
       const before = (await state(page)).frame;
@@ -79,7 +102,7 @@ describe('the web build in chromium', () => {
       console.log(`home against the level select: mean ${differs.meanDifference.toFixed(2)}, ` +
         `${(differs.blocksOver * 100).toFixed(2)}% of blocks over`);
       assert.ok(differs.blocksOver > kBlocksOverLimit * 4, `blocks over ${differs.blocksOver}`);
-    });
+    }, prepare);
   });
 
   test('on a phone-sized screen the canvas fills it at the device pixel ratio, and taps land', async () => {
@@ -196,7 +219,8 @@ describe('the web build in chromium', () => {
     });
   });
 
-  test('an unlock localStorage refused is written again at the next unlock of another level', async () => {
+  for (const { where, query } of threads.slice(0, 2)) test(
+    `an unlock localStorage refused is written again at the next unlock of another level, ${where}`, async () => {
     const context = await newContext(browser);
     try {
       // Storage refuses "Unlock_02" (as a full one does) until the test lets it through.
@@ -208,7 +232,7 @@ describe('the web build in chromium', () => {
           return setItem.call(this, key, value);
         };
       });
-      const page = await openGame(context, server.url, 'level=1');
+      const page = await openGame(context, server.url, `level=1${query ? '&' + query : ''}`);
       const win = async (level, boxes) => {
         await waitForScene(page, 'Level_1', `s.globals.IMG_CHANGE === ${level}`);
         await tap(page, 384, 512);

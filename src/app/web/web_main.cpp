@@ -76,8 +76,8 @@ EM_JS(int, make_canvas_context, (), {
 Viewport readViewport() {
     double values[4] = {1, 1, 1, 0};
     read_page_viewport(values);
-    return {{static_cast<float>(values[0]), static_cast<float>(values[1])}, values[2],
-            values[3] != 0};
+    return {
+        {static_cast<float>(values[0]), static_cast<float>(values[1])}, values[2], values[3] != 0};
 }
 
 /// The surface the game's frame is laid out on at launch: a phone held sideways is laid out as
@@ -241,8 +241,7 @@ EMSCRIPTEN_KEEPALIVE const char* laser_tap_drawn() {
     text = "{\"surface\":[" + std::to_string(host->frameWidth) + "," +
            std::to_string(host->frameHeight) + "],\"frame\":[" + std::to_string(frame.x) + "," +
            std::to_string(frame.y) + "," + std::to_string(frame.width) + "," +
-           std::to_string(frame.height) +
-           "],\"ratio\":" + std::to_string(host->ratio) +
+           std::to_string(frame.height) + "],\"ratio\":" + std::to_string(host->ratio) +
            ",\"sideways\":" + (host->sideways ? "true" : "false") +
            ",\"density\":" + std::to_string(host->session.density()) +
            ",\"pictures\":" + host->measured + "}";

@@ -370,8 +370,12 @@
     post({ canvas: canvas });
     return post;
   }
+  var threadAsked = params.get('thread');
+  if (threadAsked !== null && threadAsked !== 'page' && threadAsked !== 'worker') {
+    console.warn('Laser Tap: ?thread= takes "page" or "worker", not "' + threadAsked + '": the worker, where it can draw');
+  }
   var whenSide = new Promise(function (resolve) {
-    var worker = params.get('thread') !== 'page' && typeof Worker === 'function' &&
+    var worker = threadAsked !== 'page' && typeof Worker === 'function' &&
       typeof OffscreenCanvas === 'function' && !!canvas.transferControlToOffscreen;
     if (!worker) { resolve(onPage()); return; }
     where = 'worker';
