@@ -20,6 +20,7 @@ function laserTapGameSide(send) {
   var nextEffect = 1;
   var init = null;
   var canvas = null;  // the page's canvas, or the one handed over to the worker
+  var context = null; // its WebGL2 context, made early
 
   function place(name, bytes) {
     var folder = '/assets';
@@ -30,7 +31,8 @@ function laserTapGameSide(send) {
     FS.writeFile('/assets/' + name, bytes);
   }
 
-  // The services the program calls (platform/web, app/web), each a message to the page.
+  // The services the program calls (platform/web, app/web), each a message to the page (or,
+  // on the page's thread, localStorage itself).
   function services() {
     var audio = function (name) {
       return function () { send({ audio: name, args: Array.prototype.slice.call(arguments) }); };
@@ -113,7 +115,6 @@ function laserTapGameSide(send) {
   // Making the drawing context takes a while: it is made while the files come, and the program
   // takes this one (web_main.cpp): opaque, no depth, stencil or antialiasing, as a 2D game needs.
   // From a worker the page hears whether it can draw there; otherwise it runs the game itself.
-  var context = null;
   function prepare(given) {
     canvas = given;
     try {

@@ -161,8 +161,9 @@
     var bytes = arrived[name];
     delete arrived[name];
     if (/\.(mp3|wav|ogg)$/i.test(name)) {
+      // Sound plays on the page: the game only names it.
       sounds[name] = bytes;
-      game.post({ file: name, bytes: bytes.slice() });
+      game.post({ file: name });
     } else {
       game.post({ file: name, bytes: bytes }, [bytes.buffer]);
     }
