@@ -60,12 +60,19 @@ function workersCannotDraw() {
   };
 }
 
+/// An init script: the page may make no worker (as a page whose policy forbids them).
+function noWorkers() {
+  window.Worker = function () { throw new DOMException('workers are not allowed here', 'SecurityError'); };
+}
+
 // Where the game runs: in a worker of its own where the browser can draw there, on the page's
-// thread when asked to, or when the worker turns out unable to draw (then on a fresh canvas).
+// thread when asked to, when the worker turns out unable to draw (then on a fresh canvas), or
+// when no worker can be made.
 const threads = [
   { where: 'in its worker', query: '', thread: 'worker' },
   { where: "on the page's thread", query: 'thread=page', thread: 'page' },
   { where: 'on the page when its worker cannot draw', query: '', thread: 'page', prepare: workersCannotDraw },
+  { where: 'on the page when no worker can be made', query: '', thread: 'page', prepare: noWorkers },
 ];
 
 describe('the web build in chromium', () => {

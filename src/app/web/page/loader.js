@@ -376,13 +376,25 @@
     console.warn('Laser Tap: ?thread= takes "page" or "worker", not "' + threadAsked + '": the worker, where it can draw');
   }
   var whenSide = new Promise(function (resolve) {
-    var worker = threadAsked !== 'page' && typeof Worker === 'function' &&
-      typeof OffscreenCanvas === 'function' && !!canvas.transferControlToOffscreen;
-    if (!worker) { resolve(onPage()); return; }
+    if (threadAsked === 'page' || typeof Worker !== 'function' ||
+        typeof OffscreenCanvas !== 'function' || !canvas.transferControlToOffscreen) {
+      resolve(onPage());
+      return;
+    }
+    var worker = null;
+    var offscreen = null;
+    try {
+      worker = new Worker(URL.createObjectURL(new Blob([gameSideText +
+        '\nvar receive = laserTapGameSide(function (message, transfer) { postMessage(message, transfer || []); });' +
+        '\nonmessage = function (event) { receive(event.data); };'], { type: 'text/javascript' })));
+      offscreen = canvas.transferControlToOffscreen();
+    } catch (error) {
+      // No worker allowed here (or no canvas to hand it): the page runs the game.
+      if (worker) worker.terminate();
+      resolve(onPage());
+      return;
+    }
     where = 'worker';
-    worker = new Worker(URL.createObjectURL(new Blob([gameSideText +
-      '\nvar receive = laserTapGameSide(function (message, transfer) { postMessage(message, transfer || []); });' +
-      '\nonmessage = function (event) { receive(event.data); };'], { type: 'text/javascript' })));
     worker.onmessage = function (event) {
       var message = event.data;
       if (message.drawing) {
@@ -400,7 +412,6 @@
       testErrors.push(String(event.message));
       fail('Laser Tap stopped: see the browser console.');
     };
-    var offscreen = canvas.transferControlToOffscreen();
     worker.postMessage({ canvas: offscreen }, [offscreen]);
   });
 
