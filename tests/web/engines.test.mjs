@@ -266,15 +266,16 @@ for (const engine of engines.filter((e) => !chosen || chosen.includes(e.name))) 
       // The page is told it is hidden as a browser tells it: document.hidden and the event.
       const setHidden = (hidden) => setPageHidden(game, hidden);
       await setHidden(true);
-      const hidden = await game.evaluate(() => laserTap.audio());
-      assert.equal(hidden.music, 'paused');
+      // The game hears of it, from its worker, a message later.
+      const hidden = await game.waitFor(() => laserTap.audio().music === 'paused' && laserTap.audio(),
+        [], 5000, 'the music to pause');
       assert.equal(hidden.musicSounding, false);
       const frame = (await state(game)).frame;
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.equal((await state(game)).frame, frame, 'the game stood still while hidden');
       await setHidden(false);
-      const shown = await game.evaluate(() => laserTap.audio());
-      assert.equal(shown.music, 'playing');
+      const shown = await game.waitFor(() => laserTap.audio().music === 'playing' && laserTap.audio(),
+        [], 5000, 'the music to play again');
       assert.equal(shown.musicSounding, true);
     });
 

@@ -318,20 +318,23 @@ describe('the web build in chromium', () => {
       const setHidden = (hidden) => setPageHidden(page, hidden);
 
       await setHidden(true);
+      // The game hears of it, from its worker, a message later.
+      await page.waitForFunction(() => laserTap.audio().music === 'paused');
       const hidden = await audio(page);
-      assert.equal(hidden.music, 'paused');
       assert.equal(hidden.musicSounding, false);
       assert.equal(hidden.effectsPaused, true);
       const frame = (await state(page)).frame;
+      await page.evaluate(() => laserTap.frameStats());
       await page.waitForTimeout(300);
       assert.equal((await state(page)).frame, frame, 'the game stood still while hidden');
+      assert.equal((await page.evaluate(() => laserTap.frameStats())).frames, 0, 'no frame drawn while hidden');
       assert.ok(page.lines.includes('audio: pauseBackgroundMusic'));
 
       await setHidden(false);
-      const shown = await audio(page);
-      assert.equal(shown.music, 'playing');
-      assert.equal(shown.musicSounding, true);
+      await page.waitForFunction(() => laserTap.audio().music === 'playing');
+      assert.equal((await audio(page)).musicSounding, true);
       await waitInPage(page, async (frame) => (await laserTap.state()).frame > frame, frame);
+      assert.ok((await page.evaluate(() => laserTap.frameStats())).frames > 0, 'frames drawn again');
     });
   });
 

@@ -25,6 +25,8 @@ class WebInput {
     void visibility(bool hidden);
     /// The phone is held sideways (the game waits for it upright) or not.
     void sideways(bool sideways);
+    /// The page is hidden: nothing it draws is seen.
+    bool hidden() const { return hidden_; }
 
   private:
     /// Background while hidden or sideways, foreground otherwise.

@@ -152,6 +152,11 @@ void WebHost::frame(double now) {
     const double began = statsAsked ? emscripten_get_now() : 0;
     const double elapsedMs = now - last;
     last = now;
+    // A hidden page shows nothing: where the browser still gives the game's worker its animation
+    // frames then, none is drawn (the game is in the background meanwhile).
+    if (input.hidden()) {
+        return;
+    }
     if (holdForFiles()) {
         return;
     }
